@@ -55,17 +55,24 @@ std::string CutpointTexts::describe(PatternView pattern, std::size_t attributes)
   return out;
 }
 
-void CutpointTexts::describe(PatternView pattern, std::size_t attributes, std::string& out) const {
-  const std::size_t d = pattern.size();
-  for (std::size_t i = 0; i < d; ++i) {
-    const bool ascending = i == 0 || pattern.map[i] > pattern.map[i - 1];
-    if (!ascending || static_cast<std::size_t>(pattern.map[i]) >= attributes) {
-      out += describePattern(pattern, attributes, cutpoints_,
-                             [this](std::size_t k, std::size_t c) { return texts_[k][c]; });
-      return;
+bool CutpointTexts::ascending(PatternView pattern, std::size_t attributes) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if ((i > 0 && pattern.map[i] <= pattern.map[i - 1]) ||
+        static_cast<std::size_t>(pattern.map[i]) >= attributes) {
+      return false;
     }
   }
+  return true;
+}
+
+void CutpointTexts::describe(PatternView pattern, std::size_t attributes, std::string& out) const {
+  if (!ascending(pattern, attributes)) {
+    out += describePattern(pattern, attributes, cutpoints_,
+                           [this](std::size_t k, std::size_t c) { return texts_[k][c]; });
+    return;
+  }
   // The usual case, the attributes of a subset in ascending order: fields written in one pass.
+  const std::size_t d = pattern.size();
   std::size_t field = 0;  // the next attribute whose field is still to be written
   for (std::size_t i = 0; i < d; ++i) {
     const auto k = static_cast<std::size_t>(pattern.map[i]);
@@ -75,6 +82,23 @@ void CutpointTexts::describe(PatternView pattern, std::size_t attributes, std::s
     appendField(k, pattern.a[i] - 1, static_cast<std::size_t>(b) < texts_[k].size() ? b : -1, out);
   }
   out.append(attributes - field, ',');
+}
+
+std::size_t CutpointTexts::describedLength(PatternView pattern, std::size_t attributes) const {
+  if (!ascending(pattern, attributes)) {
+    std::string text;
+    describe(pattern, attributes, text);
+    return text.size();
+  }
+  std::size_t length = attributes;  // the commas
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const auto k = static_cast<std::size_t>(pattern.map[i]);
+    const std::int32_t a = pattern.a[i];
+    const auto b = static_cast<std::size_t>(pattern.b[i]);
+    if (a > 0) length += 2 + texts_[k][static_cast<std::size_t>(a - 1)].size();
+    if (b < texts_[k].size()) length += (a > 0 ? 4 : 1) + texts_[k][b].size();
+  }
+  return length;
 }
 
 void CutpointTexts::appendField(std::size_t k, std::int32_t lower, std::int32_t upper,

@@ -44,12 +44,17 @@ class CutpointTexts {
   std::string describe(PatternView pattern, std::size_t attributes) const;
   // The same description appended to out.
   void describe(PatternView pattern, std::size_t attributes, std::string& out) const;
+  // The length of that description, without writing it.
+  std::size_t describedLength(PatternView pattern, std::size_t attributes) const;
   // The field of attribute k from cutpoint lower up to cutpoint upper (-1: no bound on that
   // side), appended to out: ">=x", "<y", ">=x & <y", or nothing.
   void appendField(std::size_t k, std::int32_t lower, std::int32_t upper, std::string& out) const;
 
  private:
-  const matreal& cutpoints_;
+  // Whether the usual case holds: the attributes of the pattern ascend and are all described.
+  static bool ascending(PatternView pattern, std::size_t attributes);
+
+  matreal cutpoints_;
   std::vector<std::vector<std::string>> texts_;
   std::vector<std::vector<std::int32_t>> ids_;
 };

@@ -181,12 +181,13 @@ Model buildFrom(const TrainingTable& table, const LearningParameters& parameters
       searched.push_back(k);
     }
   }
-  PatternSet positive;
-  PatternSet negative;
   const SearchData data(table, grid, parameters, searched);
-  const CutpointTexts texts(grid.cutpoints(), table.format());
-  PatternSetBuilder positives(texts, names.size(), positive);
-  PatternSetBuilder negatives(texts, names.size(), negative);
+  // Both sides are described by the same texts, which the model keeps with them.
+  const auto texts = std::make_shared<const CutpointTexts>(grid.cutpoints(), table.format());
+  PatternSet positive(texts, names.size());
+  PatternSet negative(texts, names.size());
+  PatternSetBuilder positives(positive);
+  PatternSetBuilder negatives(negative);
   const PatternMemoryGuard memory(table.rows());
   // The attribute numbers of a subset's positions among the searched attributes.
   auto attributesOf = [&](const arrint& map, arrint& attributes) {

@@ -9,7 +9,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "NumberText.h"
 #include "PatternCoverage.h"
@@ -53,6 +55,39 @@ void formatCoverage(const std::uint64_t* bits, std::size_t first, std::size_t la
 // The rows whose coverage is found at a time.
 constexpr std::size_t kCoverageRows = 64;
 
+// The patterns whose descriptions are written as one piece of NAME.DES.
+constexpr std::size_t kDescriptionsPerPiece = 8192;
+
+// Writes pieces 0 .. count - 1 of a file in order, each formatted by format(i, text) on any
+// of the caller's threads, side by side: only a few pieces are held at a time.
+void writePieces(LineFileWriter& out, std::size_t count,
+                 const std::function<void(std::size_t, std::string&)>& format) {
+  std::size_t next = 0;
+  tbb::parallel_pipeline(
+      static_cast<std::size_t>(2 * tbb::this_task_arena::max_concurrency()),
+      tbb::make_filter<void, std::shared_ptr<std::pair<std::size_t, std::string>>>(
+          tbb::filter_mode::serial_in_order,
+          [&](tbb::flow_control& flow) -> std::shared_ptr<std::pair<std::size_t, std::string>> {
+            if (next == count) {
+              flow.stop();
+              return nullptr;
+            }
+            return std::make_shared<std::pair<std::size_t, std::string>>(next++, std::string());
+          }) &
+          tbb::make_filter<std::shared_ptr<std::pair<std::size_t, std::string>>,
+                           std::shared_ptr<std::pair<std::size_t, std::string>>>(
+              tbb::filter_mode::parallel,
+              [&](std::shared_ptr<std::pair<std::size_t, std::string>> piece) {
+                format(piece->first, piece->second);
+                return piece;
+              }) &
+          tbb::make_filter<std::shared_ptr<std::pair<std::size_t, std::string>>, void>(
+              tbb::filter_mode::serial_in_order,
+              [&](std::shared_ptr<std::pair<std::size_t, std::string>> piece) {
+                out.write(piece->second);
+              }));
+}
+
 }  // namespace
 
 void writePatternSpace(const Model& model, const TrainingTable& table, LineFileWriter& out,
@@ -74,59 +109,38 @@ void writePatternSpace(const Model& model, const TrainingTable& table, LineFileW
   const std::size_t wordsPerSegment = std::max<std::size_t>(1, segmentBytes / 128);
   const std::size_t segmentsPerRow =
       std::max<std::size_t>(1, (words + wordsPerSegment - 1) / wordsPerSegment);
-  struct Segment {
-    std::size_t row;
-    std::size_t part;
-    std::string text;
-  };
   for (std::size_t first = 0; first < rows.size(); first += kCoverageRows) {
     const std::size_t count = std::min(kCoverageRows, rows.size() - first);
     coverage.cover(first, count);
-    std::size_t next = 0;
-    const std::size_t segments = count * segmentsPerRow;
-    tbb::parallel_pipeline(
-        static_cast<std::size_t>(2 * tbb::this_task_arena::max_concurrency()),
-        tbb::make_filter<void, std::shared_ptr<Segment>>(
-            tbb::filter_mode::serial_in_order,
-            [&](tbb::flow_control& flow) -> std::shared_ptr<Segment> {
-              if (next == segments) {
-                flow.stop();
-                return nullptr;
-              }
-              auto segment = std::make_shared<Segment>();
-              segment->row = next / segmentsPerRow;
-              segment->part = next % segmentsPerRow;
-              ++next;
-              return segment;
-            }) &
-            tbb::make_filter<std::shared_ptr<Segment>, std::shared_ptr<Segment>>(
-                tbb::filter_mode::parallel,
-                [&](std::shared_ptr<Segment> segment) {
-                  const std::size_t from = segment->part * wordsPerSegment * 64;
-                  const std::size_t to =
-                      std::min(patterns, (segment->part + 1) * wordsPerSegment * 64);
-                  std::string& text = segment->text;
-                  if (segment->part == 0) text = observationName(first + segment->row);
-                  formatCoverage(coverage.row(segment->row), from, to, text);
-                  if (segment->part + 1 == segmentsPerRow) text += "\r\n";
-                  return segment;
-                }) &
-            tbb::make_filter<std::shared_ptr<Segment>, void>(
-                tbb::filter_mode::serial_in_order,
-                [&](std::shared_ptr<Segment> segment) { out.write(segment->text); }));
+    writePieces(out, count * segmentsPerRow, [&](std::size_t segment, std::string& text) {
+      const std::size_t row = segment / segmentsPerRow;
+      const std::size_t part = segment % segmentsPerRow;
+      const std::size_t from = part * wordsPerSegment * 64;
+      const std::size_t to = std::min(patterns, (part + 1) * wordsPerSegment * 64);
+      if (part == 0) text = observationName(first + row);
+      formatCoverage(coverage.row(row), from, to, text);
+      if (part + 1 == segmentsPerRow) text += "\r\n";
+    });
   }
 }
 
 void writeDescriptions(const Model& model, LineFileWriter& out) {
   out.writeLine("," + model.attributeLine());
-  std::string name;
+  // The descriptions of a built model are written here, from its patterns: in pieces, on
+  // every thread.
   for (const auto& [side, letter] : {std::pair{&model.positive(), 'P'}, {&model.negative(), 'N'}}) {
-    for (std::int32_t j = 0; j < side->size(); ++j) {
-      name = letter;
-      appendInteger(j + 1, name);
-      out.write(name);
-      out.writeLine(side->key(j));
-    }
+    const auto patterns = static_cast<std::size_t>(side->size());
+    const std::size_t pieces = (patterns + kDescriptionsPerPiece - 1) / kDescriptionsPerPiece;
+    writePieces(out, pieces,
+                [&, side = side, letter = letter](std::size_t piece, std::string& text) {
+                  const std::size_t last = std::min(patterns, (piece + 1) * kDescriptionsPerPiece);
+                  for (std::size_t j = piece * kDescriptionsPerPiece; j < last; ++j) {
+                    text += letter;
+                    appendInteger(static_cast<std::int64_t>(j + 1), text);
+                    side->appendKey(static_cast<std::int32_t>(j), text);
+                    text += "\r\n";
+                  }
+                });
   }
 }
 

@@ -137,8 +137,8 @@ std::vector<std::int32_t> selectSide(const PatternSet& side, std::size_t first,
 }
 
 PatternSet keptOf(const PatternSet& side, const std::vector<std::int32_t>& kept) {
-  PatternSet out;
-  for (const std::int32_t j : kept) out.append(side.key(j), side.pattern(j));
+  PatternSet out = side.emptyLike();
+  for (const std::int32_t j : kept) out.appendFrom(side, j);
   return out;
 }
 

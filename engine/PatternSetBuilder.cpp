@@ -3,6 +3,7 @@
 #include <set>
 
 #include "FieldOrder.h"
+#include "LadError.h"
 
 namespace {
 
@@ -14,10 +15,21 @@ PatternView boxAt(const std::vector<std::int32_t>& boxes, std::size_t d, std::si
 
 }  // namespace
 
-PatternSetBuilder::PatternSetBuilder(const CutpointTexts& texts, std::size_t attributes,
-                                     PatternSet& side)
-    : texts_(texts), attributes_(attributes), patterns_(side), slots_(1024, 0) {
-  for (std::size_t k = 0; k < attributes; ++k) {
+namespace {
+
+const CutpointTexts& textsOf(const PatternSet& side) {
+  if (side.texts() == nullptr) {
+    throw LadError("Patterns are gathered only into a set that describes them");
+  }
+  return *side.texts();
+}
+
+}  // namespace
+
+PatternSetBuilder::PatternSetBuilder(PatternSet& side)
+    : texts_(textsOf(side)), attributes_(side.attributes()), patterns_(side), slots_(1024, 0) {
+  const CutpointTexts& texts = texts_;
+  for (std::size_t k = 0; k < attributes_; ++k) {
     bool distinct = true;
     for (std::size_t i = 0; k < texts.attributeCount() && i < texts.cutpointCount(k); ++i) {
       distinct = distinct && texts.textId(k, i) == static_cast<std::int32_t>(i);
@@ -67,8 +79,6 @@ void PatternSetBuilder::grow() {
 void PatternSetBuilder::prepare(const std::vector<std::int32_t>& boxes, std::int32_t dims,
                                 const arrint& map, Prepared& out) const {
   out.whole.clear();
-  out.descriptions.clear();
-  out.lengths.clear();
   out.open.clear();
   out.keys.clear();
   out.keyLengths.clear();
@@ -97,9 +107,6 @@ void PatternSetBuilder::prepare(const std::vector<std::int32_t>& boxes, std::int
       }
       out.keys.resize(start);
       out.whole.push_back(static_cast<std::uint32_t>(box));
-      const std::size_t before = out.descriptions.size();
-      texts_.describe(pattern, attributes_, out.descriptions);
-      out.lengths.push_back(static_cast<std::uint32_t>(out.descriptions.size() - before));
     } else {
       out.open.push_back(static_cast<std::uint32_t>(box));
       out.keyLengths.push_back(static_cast<std::uint32_t>(out.keys.size() - start));
@@ -118,7 +125,7 @@ void PatternSetBuilder::take(const std::vector<std::int32_t>& boxes, std::int32_
                              const arrint& map, const Prepared& prepared) {
   const auto d = static_cast<std::size_t>(dims);
   if (d == 0) return;
-  patterns_.appendMany(prepared.descriptions, prepared.lengths, boxes, prepared.whole, map);
+  patterns_.appendMany(boxes, prepared.whole, map);
   std::size_t keyAt = 0;
   for (std::size_t i = 0; i < prepared.open.size(); ++i) {
     const std::int32_t* key = prepared.keys.data() + keyAt;
@@ -143,7 +150,7 @@ void PatternSetBuilder::take(const std::vector<std::int32_t>& boxes, std::int32_
     openKeys_.insert(openKeys_.end(), key, key + size);
     openKeyAt_.push_back(openKeys_.size());
     const PatternView pattern = boxAt(boxes, d, prepared.open[i], map);
-    patterns_.append(texts_.describe(pattern, attributes_), pattern);
+    patterns_.append(pattern);
     if ((openKeyAt_.size() - 1) * 2 > slots_.size()) grow();
   }
 }

@@ -10,23 +10,23 @@
 
 // The first pattern found with a description keeps it; a later one with the same description
 // is dropped. Equal descriptions are recognised on a compact structural key (the constrained
-// attributes and the texts of their cutpoints), so a description is written only for a
-// pattern that enters the pattern set. finish() puts the pattern set in ascending key order.
+// attributes and the texts of their cutpoints), so no description is written: the pattern
+// set is a described one, whose keys are written when asked for. finish() puts the pattern
+// set in ascending key order.
 //
 // A pattern that constrains every attribute of its subset has a key that no other subset can
 // give (the key names all of the subset's attributes), so whether it enters depends on its own
-// subset alone: prepare() settles that, and writes its description, on whichever thread
-// searched the subset. Only a pattern that leaves an attribute of its subset free can meet its
-// key again in a later subset; take() looks those up, in the subset order.
+// subset alone: prepare() settles that on whichever thread searched the subset. Only a pattern
+// that leaves an attribute of its subset free can meet its key again in a later subset;
+// take() looks those up, in the subset order.
 class PatternSetBuilder {
  public:
-  PatternSetBuilder(const CutpointTexts& texts, std::size_t attributes, PatternSet& side);
+  // side: a described pattern set, which the builder fills.
+  explicit PatternSetBuilder(PatternSet& side);
 
   // The boxes of one subset sorted out ahead of take(): box numbers in the subset's order.
   struct Prepared {
     std::vector<std::uint32_t> whole;       // constrain every attribute; enter as they are
-    std::string descriptions;               // those of `whole`, back to back
-    std::vector<std::uint32_t> lengths;     // of each description
     std::vector<std::uint32_t> open;        // leave an attribute free; looked up in take()
     std::vector<std::int32_t> keys;         // the keys of `open`, back to back
     std::vector<std::uint32_t> keyLengths;  // of each key

@@ -27,7 +27,7 @@ std::uint64_t estimatedBytes(const Model& model, const TrainingTable& table) {
   std::uint64_t coordinates = 0;
   for (const PatternSet* side : sides) {
     for (std::int32_t i = 0; i < side->size(); ++i) {
-      keyBytes += side->key(i).size();
+      keyBytes += side->keyLength(i);
       coordinates += side->pattern(i).size();
     }
     patterns += static_cast<std::uint64_t>(side->size());

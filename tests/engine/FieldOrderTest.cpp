@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 
 #include "FieldOrder.h"
@@ -25,10 +26,10 @@ matreal trickyCutpoints() {
 
 // Random boxes of one to `most` attributes, in ascending attribute order, some coordinates
 // spanning every bin, gathered by the builder into one pattern set.
-PatternSet randomPatterns(const matreal& cutpoints, const CutpointTexts& texts, std::size_t most,
-                          unsigned seed) {
-  PatternSet set;
-  PatternSetBuilder builder(texts, cutpoints.size(), set);
+PatternSet randomPatterns(const matreal& cutpoints, std::shared_ptr<const CutpointTexts> texts,
+                          std::size_t most, unsigned seed) {
+  PatternSet set(std::move(texts), cutpoints.size());
+  PatternSetBuilder builder(set);
   std::mt19937 random(seed);
   for (int subset = 0; subset < 300; ++subset) {
     arrint map;
@@ -66,12 +67,13 @@ std::vector<std::string> sortedKeys(const PatternSet& set) {
 
 TEST(FieldOrder, GivesTheOrderOfTheKeys) {
   const matreal cutpoints = trickyCutpoints();
-  const CutpointTexts texts(cutpoints, NumberFormat{});
+  const auto shared = std::make_shared<const CutpointTexts>(cutpoints, NumberFormat{});
+  const CutpointTexts& texts = *shared;
   ASSERT_EQ(texts.text(0, 2), texts.text(0, 3));
   const auto byFields = FieldOrder::of(texts, cutpoints.size());
   ASSERT_TRUE(byFields.has_value());
   for (unsigned seed = 1; seed <= 20; ++seed) {
-    PatternSet set = randomPatterns(cutpoints, texts, 4, seed);
+    PatternSet set = randomPatterns(cutpoints, shared, 4, seed);
     const std::vector<std::string> expected = sortedKeys(set);
     auto order = byFields->order(set);
     ASSERT_TRUE(order.has_value());
@@ -84,19 +86,19 @@ TEST(FieldOrder, GivesTheOrderOfTheKeys) {
 // more fields than the order packs, the build's sets are still put in key order, by the keys.
 TEST(FieldOrder, LeavesToTheKeysWhatItCannotOrder) {
   const matreal cutpoints = trickyCutpoints();
-  const CutpointTexts commas(cutpoints, NumberFormat{","});
-  EXPECT_FALSE(FieldOrder::of(commas, cutpoints.size()).has_value());
+  const auto commas = std::make_shared<const CutpointTexts>(cutpoints, NumberFormat{","});
+  EXPECT_FALSE(FieldOrder::of(*commas, cutpoints.size()).has_value());
   matreal six = cutpoints;
   six.push_back({0.5, 0.75});
-  const CutpointTexts sixTexts(six, NumberFormat{});
+  const auto sixTexts = std::make_shared<const CutpointTexts>(six, NumberFormat{});
   const PatternSet wide = randomPatterns(six, sixTexts, 5, 3);
-  EXPECT_FALSE(FieldOrder::of(sixTexts, six.size())->order(wide).has_value());
-  const CutpointTexts texts(cutpoints, NumberFormat{});
+  EXPECT_FALSE(FieldOrder::of(*sixTexts, six.size())->order(wide).has_value());
+  const auto texts = std::make_shared<const CutpointTexts>(cutpoints, NumberFormat{});
 
-  for (const CutpointTexts* format : {&commas, &texts}) {
-    PatternSet set = randomPatterns(cutpoints, *format, 5, 4);
+  for (const auto& format : {commas, texts}) {
+    PatternSet set = randomPatterns(cutpoints, format, 5, 4);
     const std::vector<std::string> expected = sortedKeys(set);
-    PatternSetBuilder(*format, cutpoints.size(), set).finish();
+    PatternSetBuilder(set).finish();
     EXPECT_EQ(set.keys(), expected);
   }
 }
