@@ -209,6 +209,42 @@ void LineFileWriter::writeLine(std::string_view line) {
   endLine();
 }
 
+bool LineFileWriter::writeWhole(std::uint64_t offset, std::string_view text) const {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    // A file that is replaced is written at its offsets, as reserve hands some out; a device
+    // or FIFO written through has no offsets.
+    const ::ssize_t wrote = direct_ ? ::write(fd_, text.data() + done, text.size() - done)
+                                    : ::pwrite(fd_, text.data() + done, text.size() - done,
+                                               static_cast<off_t>(offset + done));
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+void LineFileWriter::startWriteBack([[maybe_unused]] std::uint64_t offset,
+                                    [[maybe_unused]] std::uint64_t bytes) const {
+#ifdef SYNC_FILE_RANGE_WRITE
+  // The disk starts on what was just written while the rest is still being formatted, so
+  // that the fsync at the end waits for little. A failure here only loses that head start:
+  // the fsync still reports any error.
+  if (!direct_) {
+    ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(bytes),
+                      SYNC_FILE_RANGE_WRITE);
+  }
+#endif
+}
+
+void LineFileWriter::throwIfCancelled() const {
+  if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) {
+    throw LadError("Cancelled");
+  }
+}
+
 void LineFileWriter::flushBuffer() {
   if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) {
     ::close(fd_);
@@ -216,26 +252,24 @@ void LineFileWriter::flushBuffer() {
     removeTemporary();
     throw LadError("Cancelled");
   }
-  std::size_t done = 0;
-  while (done < buffer_.size()) {
-    const ::ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
-#ifdef SYNC_FILE_RANGE_WRITE
-  // The disk starts on what was just written while the rest is still being formatted, so
-  // that the fsync at the end waits for little. A failure here only loses that head start:
-  // the fsync still reports any error.
-  if (!direct_) {
-    ::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(buffer_.size()),
-                      SYNC_FILE_RANGE_WRITE);
-  }
-#endif
+  if (!writeWhole(written_, buffer_)) fail(errno);
+  startWriteBack(written_, buffer_.size());
   written_ += buffer_.size();
   buffer_.clear();
+}
+
+std::uint64_t LineFileWriter::reserve(std::uint64_t bytes) {
+  flushBuffer();
+  const std::uint64_t at = written_;
+  written_ += bytes;
+  return at;
+}
+
+void LineFileWriter::writeAt(std::uint64_t offset, std::string_view text) const {
+  // Failures leave the file to the writer, whose owner drops it: the temporary is removed then.
+  throwIfCancelled();
+  if (!writeWhole(offset, text)) failToWrite(filename_, errno);
+  startWriteBack(offset, text.size());
 }
 
 void LineFileWriter::finish() {

@@ -37,12 +37,26 @@ class LineFileWriter {
   // Appends text to the current line, which writeLine or endLine ends.
   void write(std::string_view text);
   void endLine() { write("\r\n"); }
+  // Whether reserve and writeAt can be used: a file that is replaced can, a device or FIFO
+  // written through cannot.
+  bool writesAtOffsets() const { return !direct_; }
+  // Hands the next `bytes` bytes of the file to writeAt, after what was written so far; later
+  // writes follow them. Returns the offset where they begin.
+  std::uint64_t reserve(std::uint64_t bytes);
+  // Writes text at offset, inside what reserve handed out. Any number of threads may write at
+  // once, so that the copying into the file is shared too.
+  void writeAt(std::uint64_t offset, std::string_view text) const;
   void finish();
   void publish();
   void commit() { publish(); }
 
  private:
   void flushBuffer();
+  // Writes text at offset, whole; false with errno set on failure.
+  bool writeWhole(std::uint64_t offset, std::string_view text) const;
+  // Starts the disk on a range just written.
+  void startWriteBack(std::uint64_t offset, std::uint64_t bytes) const;
+  void throwIfCancelled() const;
   void removeTemporary();
   [[noreturn]] void fail(int error);
 

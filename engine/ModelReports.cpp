@@ -2,6 +2,8 @@
 // written line by line through the safe save.
 #include "ModelReports.h"
 
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
 #include <tbb/parallel_pipeline.h>
 #include <tbb/task_arena.h>
 
@@ -12,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "NumberText.h"
 #include "PatternCoverage.h"
@@ -103,23 +106,53 @@ void writePatternSpace(const Model& model, const TrainingTable& table, LineFileW
   // Which observation satisfies which pattern is found for a block of rows at a time, so that
   // only one block's bits are held (a bit per pattern and row: tens of megabytes per block
   // for a large model). A row holds two bytes per pattern, megabytes for a large model: rows
-  // are cut into segments of whole words, formatted side by side on the caller's threads and
-  // written in order, so that only a few segments are held at a time.
+  // are cut into segments of whole words, formatted side by side on the caller's threads.
+  // Every row's length is known beforehand, so a file that takes writes at offsets has each
+  // segment written where it belongs by the thread that formatted it (the copying into the
+  // file is then shared too); otherwise the segments are written in order, only a few held
+  // at a time.
   const std::size_t words = (patterns + 63) / 64;
   const std::size_t wordsPerSegment = std::max<std::size_t>(1, segmentBytes / 128);
   const std::size_t segmentsPerRow =
       std::max<std::size_t>(1, (words + wordsPerSegment - 1) / wordsPerSegment);
+  // Segment `segment` of the block that begins at row `first`; returns its offset in the row.
+  auto formatSegment = [&](std::size_t first, std::size_t segment, std::string& text) {
+    const std::size_t row = segment / segmentsPerRow;
+    const std::size_t part = segment % segmentsPerRow;
+    const std::size_t from = part * wordsPerSegment * 64;
+    const std::size_t to = std::min(patterns, (part + 1) * wordsPerSegment * 64);
+    const std::string name = observationName(first + row);
+    if (part == 0) text += name;
+    formatCoverage(coverage.row(row), from, to, text);
+    if (part + 1 == segmentsPerRow) text += "\r\n";
+    return part == 0 ? 0 : name.size() + 2 * from;
+  };
+  std::vector<std::uint64_t> rowAt;  // where each row begins, when written at offsets
+  if (out.writesAtOffsets()) {
+    std::uint64_t bytes = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      rowAt.push_back(bytes);
+      bytes += observationName(r).size() + 2 * patterns + 2;
+    }
+    const std::uint64_t start = out.reserve(bytes);
+    for (std::uint64_t& at : rowAt) at += start;
+  }
+  tbb::enumerable_thread_specific<std::string> texts;
   for (std::size_t first = 0; first < rows.size(); first += kCoverageRows) {
     const std::size_t count = std::min(kCoverageRows, rows.size() - first);
     coverage.cover(first, count);
-    writePieces(out, count * segmentsPerRow, [&](std::size_t segment, std::string& text) {
-      const std::size_t row = segment / segmentsPerRow;
-      const std::size_t part = segment % segmentsPerRow;
-      const std::size_t from = part * wordsPerSegment * 64;
-      const std::size_t to = std::min(patterns, (part + 1) * wordsPerSegment * 64);
-      if (part == 0) text = observationName(first + row);
-      formatCoverage(coverage.row(row), from, to, text);
-      if (part + 1 == segmentsPerRow) text += "\r\n";
+    const std::size_t segments = count * segmentsPerRow;
+    if (rowAt.empty()) {
+      writePieces(out, segments, [&](std::size_t segment, std::string& text) {
+        formatSegment(first, segment, text);
+      });
+      continue;
+    }
+    tbb::parallel_for(std::size_t{0}, segments, [&](std::size_t segment) {
+      std::string& text = texts.local();
+      text.clear();
+      const std::size_t offset = formatSegment(first, segment, text);
+      out.writeAt(rowAt[first + segment / segmentsPerRow] + offset, text);
     });
   }
 }

@@ -1,9 +1,11 @@
 #include "PatternCoverage.h"
 
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
+#include <atomic>
 
 // Per attribute and cutpoint, the observations at or above it and those below it, as bits
 // over the observations. (Both are kept: a value that is not a number is in neither.) Only the
@@ -20,18 +22,29 @@ class PatternCoverage::CutpointSides {
       total += points.size();
     }
     known_.resize(2 * total);
+    needed_ = std::vector<std::atomic<std::uint8_t>>(2 * total);
   }
 
-  // Computes the side of cutpoint i of attribute k, unless it is in already.
+  // Marks the side of cutpoint i of attribute k as needed; any number may run at once.
   void need(std::size_t k, std::size_t i, bool above) {
-    std::vector<std::uint64_t>& bits = known_[at(k, i, above)];
-    if (!bits.empty()) return;
-    bits.assign(words, 0);
-    const double c = cutpoints_[k][i];
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-      if (k >= rows_[r].size()) continue;
-      const double v = rows_[r][k];
-      if (above ? v >= c : v < c) bits[r / 64] |= std::uint64_t{1} << (r % 64);
+    needed_[at(k, i, above)].store(1, std::memory_order_relaxed);
+  }
+  // Computes every side marked as needed.
+  void computeNeeded() {
+    for (std::size_t k = 0; k < cutpoints_.size(); ++k) {
+      for (std::size_t i = 0; i < cutpoints_[k].size(); ++i) {
+        for (const bool above : {false, true}) {
+          if (needed_[at(k, i, above)].load(std::memory_order_relaxed) == 0) continue;
+          std::vector<std::uint64_t>& bits = known_[at(k, i, above)];
+          bits.assign(words, 0);
+          const double c = cutpoints_[k][i];
+          for (std::size_t r = 0; r < rows_.size(); ++r) {
+            if (k >= rows_[r].size()) continue;
+            const double v = rows_[r][k];
+            if (above ? v >= c : v < c) bits[r / 64] |= std::uint64_t{1} << (r % 64);
+          }
+        }
+      }
     }
   }
   const std::uint64_t* side(std::size_t k, std::size_t i, bool above) const {
@@ -49,6 +62,7 @@ class PatternCoverage::CutpointSides {
   std::span<const arrreal> rows_;
   std::vector<std::size_t> first_;  // per attribute, the number of its first cutpoint
   std::vector<std::vector<std::uint64_t>> known_;
+  std::vector<std::atomic<std::uint8_t>> needed_;
 };
 
 namespace {
@@ -85,14 +99,22 @@ PatternCoverage::PatternCoverage(const Model& model, std::span<const arrreal> ro
                 static_cast<std::size_t>(model.negative().size())),
       rowWords_((patterns_ + 63) / 64) {
   bits_.reserve(blockRows * rowWords_);
-  // The sides of every cutpoint that some pattern uses, over every row, once.
+  // The sides of every cutpoint that some pattern uses, over every row, once; the patterns
+  // are looked through on the caller's threads (isolated, as in cover).
   for (const PatternSet* side : {&model.positive(), &model.negative()}) {
-    for (std::int32_t i = 0; i < side->size(); ++i) {
-      forEachCondition(
-          side->pattern(i), model.cutpoints(),
-          [&](std::size_t k, std::size_t c, bool above) { sides_->need(k, c, above); });
-    }
+    tbb::this_task_arena::isolate([&] {
+      tbb::parallel_for(tbb::blocked_range<std::int32_t>(0, side->size()),
+                        [&](const tbb::blocked_range<std::int32_t>& range) {
+                          for (std::int32_t i = range.begin(); i < range.end(); ++i) {
+                            forEachCondition(side->pattern(i), model.cutpoints(),
+                                             [&](std::size_t k, std::size_t c, bool above) {
+                                               sides_->need(k, c, above);
+                                             });
+                          }
+                        });
+    });
   }
+  sides_->computeNeeded();
 }
 
 PatternCoverage::~PatternCoverage() = default;

@@ -1,11 +1,14 @@
 #include "BuildModel.h"
 
 #include <sys/statvfs.h>
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_invoke.h>
+#include <tbb/parallel_reduce.h>
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <utility>
 
 #include "LadError.h"
 #include "ModelAdvice.h"
@@ -20,16 +23,28 @@
 namespace {
 
 // About how many bytes the four files take: the pattern space exactly, the rest closely.
+// Counted on the caller's threads: a large model has millions of patterns.
 std::uint64_t estimatedBytes(const Model& model, const TrainingTable& table) {
   const PatternSet* sides[] = {&model.positive(), &model.negative()};
   std::uint64_t patterns = 0;
   std::uint64_t keyBytes = 0;
   std::uint64_t coordinates = 0;
+  using Sums = std::pair<std::uint64_t, std::uint64_t>;  // key bytes, coordinates
   for (const PatternSet* side : sides) {
-    for (std::int32_t i = 0; i < side->size(); ++i) {
-      keyBytes += side->keyLength(i);
-      coordinates += side->pattern(i).size();
-    }
+    const Sums sums = tbb::parallel_reduce(
+        tbb::blocked_range<std::int32_t>(0, side->size()), Sums{0, 0},
+        [&](const tbb::blocked_range<std::int32_t>& range, Sums sum) {
+          for (std::int32_t i = range.begin(); i < range.end(); ++i) {
+            sum.first += side->keyLength(i);
+            sum.second += side->pattern(i).size();
+          }
+          return sum;
+        },
+        [](Sums x, Sums y) {
+          return Sums{x.first + y.first, x.second + y.second};
+        });
+    keyBytes += sums.first;
+    coordinates += sums.second;
     patterns += static_cast<std::uint64_t>(side->size());
   }
   const std::uint64_t rows = table.rows();
@@ -170,8 +185,8 @@ PatternCounts runBuildModel(const LearningParameters& parameters, const std::str
     all.negative += counts.negative;
     if (options.note) {
       options.note("Class " + layout.positive + ": model " + modelName + ", " +
-                   integerText(counts.positive) + " positive and " +
-                   integerText(counts.negative) + " negative patterns");
+                   integerText(counts.positive) + " positive and " + integerText(counts.negative) +
+                   " negative patterns");
     }
   }
   writeClassIndex(name, index);
@@ -218,7 +233,9 @@ PatternCounts writeModelFiles(const Model& model, const TrainingTable& table,
       },
       options.control.cancel);
   if (options.control.cancelled()) throw LadError("Build cancelled");
-  requireRoom(modelFileName(name, ModelFileKind::Model), estimatedBytes(model, table));
+  std::uint64_t bytes = 0;
+  runWithThreads(options.control.threads, [&] { bytes = estimatedBytes(model, table); });
+  requireRoom(modelFileName(name, ModelFileKind::Model), bytes);
 
   // All four files are written and flushed first; only then are they put in place, the
   // reports first and NAME.MOD last, so that a failure before that point replaces nothing and

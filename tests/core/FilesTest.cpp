@@ -9,12 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "LadError.h"
 #include "LineFile.h"
-#include "TestLists.h"
 #include "SaveLock.h"
 #include "TempDir.h"
+#include "TestLists.h"
 #include "TextFile.h"
 
 namespace fs = std::filesystem;
@@ -209,6 +210,51 @@ TEST_F(FilesTest, ACancelledSaveRemovesItsTemporaryAndKeepsTheTarget) {
   }
   EXPECT_EQ(entries(), 1u);
   EXPECT_EQ(read(path("m.PAT")), "old");
+}
+
+// Ranges handed out by reserve are written at their offsets by several threads at once,
+// between lines written in order before and after them; a cancel stops such a write too, and
+// the target keeps its old content. A device written through takes no writes at offsets.
+TEST_F(FilesTest, ReservedRangesAreWrittenAtTheirOffsets) {
+  write(path("m.PAT"), "old");
+  {
+    LineFileWriter writer(path("m.PAT"));
+    EXPECT_TRUE(writer.writesAtOffsets());
+    writer.writeLine("head");
+    const std::size_t pieces = 64;
+    const std::size_t piece = 70000;  // more than the buffer holds, all pieces together
+    const std::uint64_t at = writer.reserve(pieces * piece);
+    EXPECT_EQ(at, 6u);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < 4; ++t) {
+      threads.emplace_back([&, t] {
+        for (std::size_t n = t; n < pieces; n += 4) {  // the last pieces first
+          const std::size_t i = pieces - 1 - n;
+          writer.writeAt(at + i * piece, std::string(piece, static_cast<char>('a' + i % 26)));
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    writer.writeLine("tail");
+    writer.commit();
+  }
+  std::string expected = "head\r\n";
+  for (std::size_t i = 0; i < 64; ++i)
+    expected += std::string(70000, static_cast<char>('a' + i % 26));
+  EXPECT_EQ(read(path("m.PAT")), expected + "tail\r\n");
+
+  std::atomic<bool> cancel{false};
+  {
+    LineFileWriter writer(path("m.PAT"), &cancel);
+    const std::uint64_t at = writer.reserve(10);
+    cancel = true;
+    EXPECT_THROW(writer.writeAt(at, "0123456789"), LadError);
+  }
+  EXPECT_EQ(entries(), 1u);
+  EXPECT_EQ(read(path("m.PAT")), expected + "tail\r\n");
+
+  fs::create_symlink("/dev/null", path("null.PAT"));
+  EXPECT_FALSE(LineFileWriter(path("null.PAT")).writesAtOffsets());
 }
 
 // The lock of a model name: a second holder waits (and can give up when cancelled); the lock

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <thread>
 
 #include "GeneratedTable.h"
 #include "Intake.h"
@@ -150,6 +153,17 @@ TEST_F(ModelFileTest, PatternSpaceInPiecesOnSeveralThreads) {
       });
     }
   }
+  // A FIFO takes no writes at offsets: its pieces are written in order.
+  ASSERT_EQ(::mkfifo(path("pipe.PAT").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = read(path("pipe.PAT")); });
+  runWithThreads(2, [&] {
+    LineFileWriter out(path("pipe.PAT"));
+    writePatternSpace(model, table, out, 128);
+    out.commit();
+  });
+  reader.join();
+  EXPECT_EQ(received, whole);
 }
 
 // A table of more rows than are covered at a time: every row of the pattern space, in every
