@@ -4,20 +4,18 @@
 
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
-#include <tbb/parallel_pipeline.h>
-#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "NumberText.h"
 #include "PatternCoverage.h"
+#include "PiecesInOrder.h"
 
 namespace {
 
@@ -63,32 +61,10 @@ constexpr std::size_t kDescriptionsPerPiece = 8192;
 
 // Writes pieces 0 .. count - 1 of a file in order, each formatted by format(i, text) on any
 // of the caller's threads, side by side: only a few pieces are held at a time.
-void writePieces(LineFileWriter& out, std::size_t count,
-                 const std::function<void(std::size_t, std::string&)>& format) {
-  std::size_t next = 0;
-  tbb::parallel_pipeline(
-      static_cast<std::size_t>(2 * tbb::this_task_arena::max_concurrency()),
-      tbb::make_filter<void, std::shared_ptr<std::pair<std::size_t, std::string>>>(
-          tbb::filter_mode::serial_in_order,
-          [&](tbb::flow_control& flow) -> std::shared_ptr<std::pair<std::size_t, std::string>> {
-            if (next == count) {
-              flow.stop();
-              return nullptr;
-            }
-            return std::make_shared<std::pair<std::size_t, std::string>>(next++, std::string());
-          }) &
-          tbb::make_filter<std::shared_ptr<std::pair<std::size_t, std::string>>,
-                           std::shared_ptr<std::pair<std::size_t, std::string>>>(
-              tbb::filter_mode::parallel,
-              [&](std::shared_ptr<std::pair<std::size_t, std::string>> piece) {
-                format(piece->first, piece->second);
-                return piece;
-              }) &
-          tbb::make_filter<std::shared_ptr<std::pair<std::size_t, std::string>>, void>(
-              tbb::filter_mode::serial_in_order,
-              [&](std::shared_ptr<std::pair<std::size_t, std::string>> piece) {
-                out.write(piece->second);
-              }));
+template <class Format>
+void writePieces(LineFileWriter& out, std::size_t count, const Format& format) {
+  piecesInOrder<std::string>(count, format,
+                             [&](std::size_t, const std::string& text) { out.write(text); });
 }
 
 }  // namespace

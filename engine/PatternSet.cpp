@@ -1,15 +1,13 @@
 #include "PatternSet.h"
 
-#include <tbb/parallel_pipeline.h>
 #include <tbb/parallel_sort.h>
-#include <tbb/task_arena.h>
 
 #include <algorithm>
-#include <memory>
 #include <numeric>
 
 #include "KeyOrder.h"
 #include "LadError.h"
+#include "PiecesInOrder.h"
 
 PatternSet::PatternSet(std::shared_ptr<const CutpointTexts> texts, std::size_t attributes)
     : texts_(std::move(texts)), attributes_(attributes) {}
@@ -25,27 +23,23 @@ std::string PatternSet::key(std::int32_t i) const {
 }
 
 void PatternSet::appendKey(std::int32_t i, std::string& out) const {
-  const std::size_t s = slot(i);
+  const auto s = static_cast<std::size_t>(i);
   if (texts_) {
-    texts_->describe(patternOfSlot(s), attributes_, out);
+    texts_->describe(patternAt(s), attributes_, out);
   } else {
     out += storedKey(s);
   }
 }
 
 std::size_t PatternSet::keyLength(std::int32_t i) const {
-  const std::size_t s = slot(i);
-  return texts_ ? texts_->describedLength(patternOfSlot(s), attributes_) : keyLength_[s];
+  const auto s = static_cast<std::size_t>(i);
+  return texts_ ? texts_->describedLength(patternAt(s), attributes_) : keyLength_[s];
 }
 
-PatternView PatternSet::patternOfSlot(std::size_t s) const {
+PatternView PatternSet::patternAt(std::size_t s) const {
   const std::size_t d = dims_[s];
   const std::int32_t* first = coords_.get(coordAt_[s], 3 * d).data();
   return {{first, d}, {first + d, d}, {first + 2 * d, d}};
-}
-
-PatternView PatternSet::pattern(std::int32_t i) const {
-  return patternOfSlot(slot(i));
 }
 
 std::vector<std::string> PatternSet::keys() const {
@@ -140,7 +134,7 @@ void PatternSet::sortByKey() {
     std::string text;
     for (std::size_t s = 0; s < count; ++s) {
       text.clear();
-      texts_->describe(patternOfSlot(s), attributes_, text);
+      texts_->describe(patternAt(s), attributes_, text);
       writtenAt.push_back(written.add({text.data(), text.size()}));
       writtenLength.push_back(static_cast<std::uint32_t>(text.size()));
     }
@@ -171,7 +165,6 @@ void PatternSet::layOut(const LargeVector<std::uint32_t>& order) {
   // only a few pieces are held beside the two layouts.
   constexpr std::size_t kPiece = 16384;
   struct Piece {
-    std::size_t first = 0;
     std::vector<std::int32_t> coords;
     std::string keys;
   };
@@ -185,51 +178,35 @@ void PatternSet::layOut(const LargeVector<std::uint32_t>& order) {
     keyAt.reserve(order.size());
     keyLength.reserve(order.size());
   }
-  std::size_t next = 0;
-  tbb::parallel_pipeline(
-      static_cast<std::size_t>(2 * tbb::this_task_arena::max_concurrency()),
-      tbb::make_filter<void, std::shared_ptr<Piece>>(
-          tbb::filter_mode::serial_in_order,
-          [&](tbb::flow_control& flow) -> std::shared_ptr<Piece> {
-            if (next >= order.size()) {
-              flow.stop();
-              return nullptr;
-            }
-            auto piece = std::make_shared<Piece>();
-            piece->first = next;
-            next += kPiece;
-            return piece;
-          }) &
-          tbb::make_filter<std::shared_ptr<Piece>, std::shared_ptr<Piece>>(
-              tbb::filter_mode::parallel,
-              [&](std::shared_ptr<Piece> piece) {
-                const std::size_t last = std::min(order.size(), piece->first + kPiece);
-                for (std::size_t i = piece->first; i < last; ++i) {
-                  const std::uint32_t s = order[i];
-                  const std::span<const std::int32_t> run = coords_.get(coordAt_[s], 3 * dims_[s]);
-                  piece->coords.insert(piece->coords.end(), run.begin(), run.end());
-                  if (!texts_) piece->keys += storedKey(s);
-                }
-                return piece;
-              }) &
-          tbb::make_filter<std::shared_ptr<Piece>, void>(
-              tbb::filter_mode::serial_in_order, [&](std::shared_ptr<Piece> piece) {
-                const std::size_t last = std::min(order.size(), piece->first + kPiece);
-                // Each run keeps its place in the piece's one run, as appendMany does.
-                SpanArena<std::int32_t>::Position at = coords.add(piece->coords);
-                SpanArena<char>::Position keyAtHere =
-                    texts_ ? 0 : keyText.add({piece->keys.data(), piece->keys.size()});
-                for (std::size_t i = piece->first; i < last; ++i) {
-                  const std::uint32_t s = order[i];
-                  coordAt.push_back(at);
-                  at += 3 * dims_[s];
-                  if (!texts_) {
-                    keyAt.push_back(keyAtHere);
-                    keyLength.push_back(keyLength_[s]);
-                    keyAtHere += keyLength_[s];
-                  }
-                }
-              }));
+  const std::size_t pieces = (order.size() + kPiece - 1) / kPiece;
+  piecesInOrder<Piece>(
+      pieces,
+      [&](std::size_t p, Piece& piece) {
+        const std::size_t last = std::min(order.size(), (p + 1) * kPiece);
+        for (std::size_t i = p * kPiece; i < last; ++i) {
+          const std::uint32_t s = order[i];
+          const std::span<const std::int32_t> run = coords_.get(coordAt_[s], 3 * dims_[s]);
+          piece.coords.insert(piece.coords.end(), run.begin(), run.end());
+          if (!texts_) piece.keys += storedKey(s);
+        }
+      },
+      [&](std::size_t p, const Piece& piece) {
+        const std::size_t last = std::min(order.size(), (p + 1) * kPiece);
+        // Each run keeps its place in the piece's one run, as appendMany does.
+        SpanArena<std::int32_t>::Position at = coords.add(piece.coords);
+        SpanArena<char>::Position keyAtHere =
+            texts_ ? 0 : keyText.add({piece.keys.data(), piece.keys.size()});
+        for (std::size_t i = p * kPiece; i < last; ++i) {
+          const std::uint32_t s = order[i];
+          coordAt.push_back(at);
+          at += 3 * dims_[s];
+          if (!texts_) {
+            keyAt.push_back(keyAtHere);
+            keyLength.push_back(keyLength_[s]);
+            keyAtHere += keyLength_[s];
+          }
+        }
+      });
   LargeVector<std::uint32_t> dims(order.size());
   for (std::size_t i = 0; i < order.size(); ++i) dims[i] = dims_[order[i]];
   coords_ = std::move(coords);

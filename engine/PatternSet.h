@@ -39,7 +39,7 @@ class PatternSet {
   void appendKey(std::int32_t i, std::string& out) const;
   // The key's length in bytes, without writing it.
   std::size_t keyLength(std::int32_t i) const;
-  PatternView pattern(std::int32_t i) const;
+  PatternView pattern(std::int32_t i) const { return patternAt(static_cast<std::size_t>(i)); }
   // Every key, in entry order.
   std::vector<std::string> keys() const;
   // The texts that describe the patterns of a described set; null when keys are stored.
@@ -68,19 +68,17 @@ class PatternSet {
   bool isSorted() const { return sorted_; }
 
  private:
-  static std::size_t slot(std::int32_t i) { return static_cast<std::size_t>(i); }
-
   // Raises LadError unless count more entries fit.
   void requireRoomFor(std::size_t count) const;
   // One more entry: its coordinates where the arena put them.
   void addEntry(std::uint64_t coordAt, std::size_t d);
   void addPattern(PatternView pattern);
-  // The stored key of a slot, in a set that stores its keys.
+  // The stored key of entry s, in a set that stores its keys.
   std::string_view storedKey(std::size_t s) const {
     const std::span<const char> text = keyText_.get(keyAt_[s], keyLength_[s]);
     return {text.data(), text.size()};
   }
-  PatternView patternOfSlot(std::size_t s) const;
+  PatternView patternAt(std::size_t s) const;
   // Lays the entries out again, entry i being what entry order[i] was.
   void layOut(const LargeVector<std::uint32_t>& order);
   void requireDescribed() const;

@@ -13,10 +13,6 @@ PatternView boxAt(const std::vector<std::int32_t>& boxes, std::size_t d, std::si
   return {{lower, d}, {lower + d, d}, {map.data(), d}};
 }
 
-}  // namespace
-
-namespace {
-
 const CutpointTexts& textsOf(const PatternSet& side) {
   if (side.texts() == nullptr) {
     throw LadError("Patterns are gathered only into a set that describes them");
