@@ -182,8 +182,14 @@ std::vector<std::string> ImportDialog::missingTexts() const {
   return texts;
 }
 
+namespace {
+// The positive class box's item that asks for one model per class.
+constexpr int kAllClassesRole = Qt::UserRole + 1;
+}  // namespace
+
 void ImportDialog::fillPositive() {
   const QString before = positiveBox_->currentData().toString();
+  const bool beforeAll = positiveBox_->currentData(kAllClassesRole).toBool();
   positiveBox_->clear();
   const int column = classBox_->currentIndex();
   if (column < 0) {
@@ -194,14 +200,20 @@ void ImportDialog::fillPositive() {
       columnClasses(file_, static_cast<std::size_t>(column), missingTexts(), format_);
   if (positiveClassNeeded(classes, format_)) {
     positiveBox_->addItem("(choose the positive class)", QString());
+  } else if (classesReadByNumber(classes, format_)) {
+    positiveBox_->addItem("1 against 0 (other classes on neither side)", QString());
+    positiveBox_->addItem("all classes (one model per class)", QString());
+    positiveBox_->setItemData(1, true, kAllClassesRole);
   } else if (classes.size() >= 3) {
     positiveBox_->addItem("all classes (one model per class)", QString());
+    positiveBox_->setItemData(0, true, kAllClassesRole);
   }
   // The positive class of 0 and 1 is 1: offered first.
   std::vector<std::string> ordered(classes.rbegin(), classes.rend());
   if (classes.size() >= 3) ordered = classes;
   for (const std::string& c : ordered) positiveBox_->addItem(fromUtf8(c), fromUtf8(c));
-  const int kept = before.isEmpty() ? -1 : positiveBox_->findData(before);
+  const int kept = before.isEmpty() ? (beforeAll ? positiveBox_->findData(true, kAllClassesRole) : -1)
+                                    : positiveBox_->findData(before);
   positiveBox_->setCurrentIndex(kept >= 0 ? kept : 0);
   updateOk();
 }
@@ -255,6 +267,7 @@ ReadingOptions ImportDialog::options() const {
   options.idColumn = idBox_->currentIndex() <= 0 ? std::string("none")
                                                  : columnSpec(idBox_->currentIndex() - 1);
   options.positive = toUtf8(positiveBox_->currentData().toString());
+  options.allClasses = positiveBox_->currentData(kAllClassesRole).toBool();
   options.missing = missingTexts();
   options.missingGiven = true;
   for (int i = 0; i < categoryList_->count(); ++i) {

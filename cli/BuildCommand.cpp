@@ -14,6 +14,7 @@ BuildCommand::BuildCommand(CLI::App& app, const NumberFormat& format) : format_(
       ->capture_default_str();
   build_->add_flag("--quiet", arguments_.quiet, "no progress line on a terminal");
   arguments_.reading.add(build_);
+  build_->footer(kClassesRule);
   build_->add_option("--threads", arguments_.threads,
                      "threads that search patterns (default: all cores)")
       ->check(CLI::NonNegativeNumber);

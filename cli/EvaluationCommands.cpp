@@ -73,6 +73,7 @@ EvaluationCommands::EvaluationCommands(CLI::App& app, const NumberFormat& format
   parameters_.add(cv_, ParameterOptions::Form::Values, format_);
   validation(cv_);
   reading_.add(cv_);
+  cv_->footer(kClassesRule);
 
   tune_ = app.add_subcommand(
       "tune", "Cross-validate every combination of the threshold lists and rank them");
@@ -92,6 +93,7 @@ EvaluationCommands::EvaluationCommands(CLI::App& app, const NumberFormat& format
       ->capture_default_str();
   validation(tune_);
   reading_.add(tune_);
+  tune_->footer(kClassesRule);
 }
 
 bool EvaluationCommands::run() {

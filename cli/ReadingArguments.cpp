@@ -19,6 +19,9 @@ void ReadingArguments::add(CLI::App* command) {
   command->add_option("--positive", options_.positive,
                       "the positive class, for classes other than 0 and 1 (with more than two "
                       "classes: that class against the rest)");
+  command->add_flag("--all-classes", options_.allClasses,
+                    "one model per class, each against the rest, even for number classes that "
+                    "would read as 1 against 0");
   command
       ->add_option("--missing", missing_,
                    "texts that mark a missing value, separated by commas (default: ?,NA; an "

@@ -61,6 +61,8 @@ std::optional<TableLayout> storedLayout(const std::string& name) {
 std::string twoClassField(const ReadTable& table, std::size_t r) {
   const std::string& c = table.classFields[r];
   if (c.empty()) return "";
+  // Classes read by number keep their text: class 1 against class 0, any other on neither side.
+  if (table.layout.classesByNumber) return c;
   return c == table.layout.positive ? "1" : "0";
 }
 

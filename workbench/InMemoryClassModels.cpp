@@ -13,6 +13,8 @@ BuiltClassModels buildClassModelsInMemory(const LearningParameters& parameters,
   // a table of three or more classes: the same layout, so the same files.
   ReadingOptions reading = options.reading;
   if (!reading.any()) reading.classColumn = "Class";
+  // Number classes such as 0, 1 and 2 would otherwise read as class 1 against class 0.
+  reading.allClasses = true;
   const BuildTables tables =
       intakeTables(parameters, tableText, options.source, reading, options.format);
   if (!tables.multiClass()) {

@@ -1,5 +1,7 @@
 #include "InMemoryModel.h"
 
+#include <cmath>
+
 #include <stdlib.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -71,7 +73,9 @@ std::string tableTextOfValues(const std::vector<std::string>& names, const doubl
     text += integerText(static_cast<std::int64_t>(r + 1));
     for (std::size_t k = 0; k < columns; ++k) {
       text += ",";
-      text += exactNumberText(values[r * columns + k], format);
+      // NaN, a missing value, is an empty field, which the table reading takes as missing.
+      const double value = values[r * columns + k];
+      if (!std::isnan(value)) text += exactNumberText(value, format);
     }
     text += classes[r] == 1 ? ",1\n" : ",0\n";
   }
@@ -83,7 +87,8 @@ BuiltModel buildModelInMemory(const LearningParameters& parameters, const std::s
   // The model name is only checked, never used: nothing is written here.
   BuiltModel built;
   BuildOptions plain = options;
-  plain.plainTable = true;
+  // The caller's own table text is read in the plain form, unless it asks for a reading.
+  plain.plainTable = !options.reading.any();
   built.table = prepareBuild(parameters, tableText, kDefaultModelName, plain);
   built.parameters = parameters;
   built.model = std::make_shared<const Model>(buildModel(built.table, parameters, options.control));

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <map>
 #include <set>
 
 #include "Intake.h"
@@ -20,27 +21,43 @@ std::string lowerCase(std::string text) {
 }
 
 // Whether a table that the plain form reads is meant in another form: a column named Class
-// before the last, or classes that are whole numbers of three or more values. A class that is
-// not a whole number (1.9, say) keeps the plain form's reading: its whole part.
+// before the last, or classes that are whole numbers with three or more values besides 0 and 1
+// (one model per class). A class that is not a whole number (1.9, say) keeps the plain form's
+// reading: its whole part.
 bool meantOtherwise(const std::vector<std::string>& lines, const NumberFormat& format) {
   TextList fields;
   fields.parse(tableLine(lines, 0));
   for (std::int32_t j = 0; j + 1 < fields.size(); ++j) {
     if (lowerCase(fields.keys[static_cast<std::size_t>(j)]) == "class") return true;
   }
-  std::set<double> classes;
+  std::vector<double> classes;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::size_t comma = lines[i].rfind(',');
     const std::string field = comma == std::string::npos ? lines[i] : lines[i].substr(comma + 1);
     try {
       const double value = numberFromText(field, format);
       if (value != std::trunc(value)) return false;
-      classes.insert(value);
+      classes.push_back(value);
     } catch (const EConvertError&) {
       return false;
     }
   }
-  return classes.size() >= 3;
+  return !classesReadByNumber(classes);
+}
+
+// The note on the rows of a plain table that are on neither side, by class.
+std::string plainNeitherSideNote(const TrainingTable& table) {
+  std::map<std::int32_t, std::size_t> rows;
+  for (const std::int32_t c : table.classes()) {
+    if (c != 0 && c != 1) ++rows[c];
+  }
+  std::vector<std::string> classes;
+  std::vector<std::size_t> counts;
+  for (const auto& [c, n] : rows) {
+    classes.push_back(integerText(c));
+    counts.push_back(n);
+  }
+  return neitherSideNote(classes, counts);
 }
 
 // Whether every row name of the plain form is a number: most likely an attribute that the
@@ -109,6 +126,8 @@ std::optional<TrainingTable> plainReading(const LearningParameters& parameters,
                     ") holds numbers but names the rows, as the first column always "
                     "does; if it is an attribute, give --id none");
   }
+  const std::string neither = plainNeitherSideNote(*plain);
+  if (!neither.empty()) notes.push_back(neither);
   return plain;
 }
 

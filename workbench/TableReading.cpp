@@ -234,11 +234,7 @@ void readRows(const TextTable& file, const ColumnPlan& plan, const std::string& 
         unseen[file.columns[c]] = std::string(text);
       }
     }
-    if (!anyKnown) {
-      throw LadError(source + ", line " + lineText(file.line(r)) +
-                     ": every attribute value of the row is missing; remove the row or fill in "
-                     "a value");
-    }
+    if (!anyKnown) out.emptyRows.push_back(r);
   }
   for (const auto& [column, value] : unseen) {
     out.notes.push_back("Column " + column + " has values the model never saw (first " +
@@ -314,7 +310,7 @@ std::string utf8Text(const std::string& text, std::vector<std::string>& notes,
 
 bool ReadingOptions::any() const {
   return !classColumn.empty() || !idColumn.empty() || !ignored.empty() || !categorical.empty() ||
-         !positive.empty() || missingGiven || separator != 0;
+         !positive.empty() || missingGiven || separator != 0 || allClasses;
 }
 
 const std::vector<std::string>& defaultMissingTexts() {
@@ -340,6 +336,7 @@ std::string TableLayout::text() const {
   j["separator"] = std::string(1, separator);
   j["classes"] = classes;
   j["positive"] = positive;
+  if (classesByNumber) j["classes_by_number"] = true;
   nlohmann::ordered_json attributes = nlohmann::ordered_json::array();
   for (std::size_t k = 0; k < attributeColumns.size(); ++k) {
     nlohmann::ordered_json a;
@@ -364,6 +361,7 @@ TableLayout TableLayout::fromText(const std::string& text, const std::string& so
     layout.separator = separator.empty() ? ',' : separator[0];
     layout.classes = j.at("classes").get<std::vector<std::string>>();
     layout.positive = j.at("positive").get<std::string>();
+    layout.classesByNumber = j.value("classes_by_number", false);
     for (const auto& a : j.at("attributes")) {
       layout.attributeColumns.push_back(a.at("column").get<std::string>());
       layout.attributeValues.push_back(a.contains("value") ? a.at("value").get<std::string>() : "");
@@ -396,12 +394,24 @@ TrainingTable ReadTable::againstRest(std::size_t positive, const NumberFormat& f
     const std::int32_t c = classIndex(r);
     classes[r] = c < 0 ? -1 : static_cast<std::size_t>(c) == positive ? 1 : 0;
   }
+  for (const std::size_t r : emptyRows) classes[r] = -1;
   return TrainingTable(attributeLine(), values, std::move(classes), format);
 }
 
 TrainingTable ReadTable::twoClass(const NumberFormat& format) const {
-  const auto at = std::find(layout.classes.begin(), layout.classes.end(), layout.positive);
-  return againstRest(static_cast<std::size_t>(at - layout.classes.begin()), format);
+  if (!layout.classesByNumber) {
+    const auto at = std::find(layout.classes.begin(), layout.classes.end(), layout.positive);
+    return againstRest(static_cast<std::size_t>(at - layout.classes.begin()), format);
+  }
+  arrint classes(values.size(), -1);
+  for (std::size_t r = 0; r < values.size(); ++r) {
+    const auto number = numberOf(trimmedView(classFields[r]), format);
+    if (!number) continue;
+    const double whole = std::trunc(*number);
+    classes[r] = whole == 1 ? 1 : whole == 0 ? 0 : -1;
+  }
+  for (const std::size_t r : emptyRows) classes[r] = -1;
+  return TrainingTable(attributeLine(), values, std::move(classes), format);
 }
 
 ReadTable readTrainingTable(const std::string& rawText, const std::string& source,
@@ -593,6 +603,32 @@ ReadTable readTrainingTable(const std::string& rawText, const std::string& sourc
                      " (or --positive " + classes[0] + ")");
     }
     table.layout.positive = *one;
+  } else if (!options.allClasses && classesReadByNumber(classes, format)) {
+    table.layout.classesByNumber = true;
+    table.layout.positive = classValue("1", classes, format).value_or("1");
+    std::vector<std::string> others;
+    std::vector<std::size_t> rows;
+    for (std::size_t k = 0; k < classes.size(); ++k) {
+      const double whole = std::trunc(*numberOf(classes[k], format));
+      if (whole == 0 || whole == 1) continue;
+      others.push_back(classes[k]);
+      rows.push_back(static_cast<std::size_t>(
+          std::count(table.classFields.begin(), table.classFields.end(), classes[k])));
+    }
+    const std::string note = neitherSideNote(others, rows);
+    if (!note.empty()) table.notes.push_back(note);
+  }
+  if (!table.emptyRows.empty()) {
+    std::string lines;
+    for (std::size_t i = 0; i < table.emptyRows.size() && i < 10; ++i) {
+      lines += (i > 0 ? ", " : "") + lineText(table.lines[table.emptyRows[i]]);
+    }
+    if (table.emptyRows.size() > 10) lines += ", ...";
+    const std::size_t n = table.emptyRows.size();
+    table.notes.push_back(integerText(static_cast<std::int64_t>(n)) +
+                          (n == 1 ? " row has" : " rows have") +
+                          " no attribute value and take" + (n == 1 ? "s" : "") +
+                          " no part in learning (line" + (n == 1 ? " " : "s ") + lines + ")");
   }
   if (unclassed > 0) {
     table.notes.push_back(integerText(static_cast<std::int64_t>(unclassed)) +
@@ -691,4 +727,42 @@ std::string readTableSummary(const ReadTable& table) {
          counted(table.layout.attributeColumns.size(), "attribute", "attributes") + ", " +
          counted(table.layout.classes.size(), "class", "classes") + ", " +
          counted(missing, "missing value", "missing values") + ".";
+}
+
+bool classesReadByNumber(const std::vector<double>& classes) {
+  std::set<double> others;
+  for (const double c : classes) {
+    if (!std::isfinite(c)) return false;
+    const double whole = std::trunc(c);
+    if (whole != 0 && whole != 1) others.insert(whole);
+  }
+  return others.size() <= 2;
+}
+
+std::string neitherSideNote(const std::vector<std::string>& classes,
+                            const std::vector<std::size_t>& rows) {
+  std::size_t total = 0;
+  std::string which;
+  for (std::size_t k = 0; k < classes.size(); ++k) {
+    if (rows[k] == 0) continue;
+    total += rows[k];
+    if (!which.empty()) which += ", ";
+    which += classes[k] + ": " + integerText(static_cast<std::int64_t>(rows[k]));
+  }
+  if (total == 0) return "";
+  return integerText(static_cast<std::int64_t>(total)) + (total == 1 ? " row is" : " rows are") +
+         " on neither side (class " + which +
+         "); class 1 is positive and class 0 negative (--all-classes learns one model per "
+         "class)";
+}
+
+bool classesReadByNumber(const std::vector<std::string>& classes, const NumberFormat& format) {
+  if (classes.size() < 3) return false;
+  std::vector<double> numbers;
+  for (const std::string& c : classes) {
+    const auto number = numberOf(trimmedView(c), format);
+    if (!number) return false;
+    numbers.push_back(*number);
+  }
+  return classesReadByNumber(numbers);
 }

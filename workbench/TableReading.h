@@ -25,6 +25,9 @@ struct ReadingOptions {
   std::vector<std::string> missing;      // texts of a missing value; default: "", "?", "NA"
   bool missingGiven = false;             // missing was given (an empty list means none)
   char separator = 0;                    // ',', ';' or '\t'; 0: found from the header
+  // One model per class (each class against the rest) even where the classes are numbers
+  // read as class 1 against class 0.
+  bool allClasses = false;
 
   // Whether anything was said: without that, a table of the plain numeric form is read as it
   // always was.
@@ -52,6 +55,9 @@ struct TableLayout {
   char separator = ',';
   std::vector<std::string> classes;  // every class value, in the order the model uses
   std::string positive;              // the positive class (a two-class model)
+  // The classes are numbers read by their whole part: 1 positive, 0 negative, any other on
+  // neither side (it takes no part in the pattern search but is binned and scored).
+  bool classesByNumber = false;
   std::vector<CategoryColumn> categories;
   // The model's attributes: per attribute, its source column and, for a category's attribute,
   // the value (empty for a numeric column).
@@ -76,6 +82,8 @@ struct ReadTable {
   std::vector<std::size_t> lines;  // the file line of each row
   matreal values;
   bool hasClassColumn = true;
+  // The rows whose every attribute value is missing: they take no part in learning.
+  std::vector<std::size_t> emptyRows;
   // What the reading decided or left out that a user should hear: categorical columns, rows
   // without a class, values never seen in training.
   std::vector<std::string> notes;
@@ -83,9 +91,11 @@ struct ReadTable {
   // The index in layout.classes of row r's class, or -1.
   std::int32_t classIndex(std::size_t r) const;
   // The training table of one class against the rest: 1 for rows of class `positive` (an index
-  // into layout.classes), 0 for the other classes, -1 for rows without a class.
+  // into layout.classes), 0 for the other classes, -1 for rows without a class or without any
+  // attribute value.
   TrainingTable againstRest(std::size_t positive, const NumberFormat& format) const;
-  // The two-class training table: the layout's positive class against the other.
+  // The two-class training table: the layout's positive class against the other, or, for
+  // classes read by number, class 1 against class 0.
   TrainingTable twoClass(const NumberFormat& format) const;
   std::string attributeLine() const;
 };
@@ -94,8 +104,14 @@ struct ReadTable {
 // line, the column and the value, and saying what would be accepted: a class or id column that
 // is not there; a class column with one value; a two-class table whose classes are not 0 and 1
 // without a positive class; a positive class that is not among the values; a column with no
-// known value; a row whose every attribute is missing; a numeric column with a value that is
-// not a number (offering --missing and --categorical).
+// known value; a numeric column with a value that is not a number (offering --missing and
+// --categorical). A row whose every attribute value is missing is kept, named in a note, and
+// takes no part in learning.
+//
+// Which models the classes give, unless options.positive names one class: two classes 0 and 1
+// (or two named by --positive) give one model; three or more numbers of which at most two are
+// neither 0 nor 1 by their whole part give one model of class 1 against class 0, the others on
+// neither side (unless options.allClasses); anything else gives one model per class.
 ReadTable readTrainingTable(const std::string& text, const std::string& source,
                             const ReadingOptions& options, const NumberFormat& format);
 
@@ -125,6 +141,19 @@ std::vector<std::string> columnClasses(const TextTable& file, std::size_t column
 // Whether a table of these classes must be told its positive class: two classes that are not
 // 0 and 1 (three or more learn one model per class unless one is named).
 bool positiveClassNeeded(const std::vector<std::string>& classes, const NumberFormat& format);
+
+// Whether classes given as numbers are read by their whole part, 1 against 0: every one a
+// finite number, and at most two whole parts other than 0 and 1.
+bool classesReadByNumber(const std::vector<double>& classes);
+// The same for the classes of a column as texts (columnClasses): three or more, every one a
+// number, read so.
+bool classesReadByNumber(const std::vector<std::string>& classes, const NumberFormat& format);
+
+// The note on rows of neither side of a model of class 1 against class 0: how many rows and of
+// which classes; "" when there are none. `classes` holds the other classes' texts, in order,
+// and `rows` their row counts.
+std::string neitherSideNote(const std::vector<std::string>& classes,
+                            const std::vector<std::size_t>& rows);
 
 // A sentence on a table read: "8 rows, 9 attributes, 2 classes, 3 missing values."
 std::string readTableSummary(const ReadTable& table);

@@ -12,7 +12,7 @@ from sklearn.utils.multiclass import check_classification_targets
 from sklearn.utils.validation import check_is_fitted
 
 from . import _engine
-from ._class_models import ClassModels, class_texts, csv_field
+from ._class_models import _MISSING_TEXTS, ClassModels, class_texts, csv_field
 
 try:
     import pandas as _pd
@@ -206,7 +206,7 @@ class LadClassifier(ClassifierMixin, BaseEstimator):
     def _fit(self, X, y):
         parameters = self._checked_parameters()
         texts = _texts_of(X)
-        X, y = self._validate_data(X, y, dtype=np.float64)
+        X, y = self._validate_data(X, y, dtype=np.float64, force_all_finite="allow-nan")
         check_classification_targets(y)
         classes, encoded = np.unique(y, return_inverse=True)
         if len(classes) < 2:
@@ -234,9 +234,11 @@ class LadClassifier(ClassifierMixin, BaseEstimator):
             return self
         if texts is None:
             table = _engine.table_text(names, X, encoded.astype(np.intc))
+            missing = bool(np.isnan(X).any())
         else:
             table = self._table_of_texts(names, texts, [str(int(e)) for e in encoded])
-        model = self._run_build(_engine.fit, table, names, threads, parameters)
+            missing = any(cell.strip() in _MISSING_TEXTS for cell in texts.flat)
+        model = self._run_build(_engine.fit, table, names, threads, dict(parameters, missing=missing))
         self._set_model(model, classes)
         return self
 
@@ -321,7 +323,7 @@ class LadClassifier(ClassifierMixin, BaseEstimator):
         classes_[1]. With several classes, shape (rows, classes): column k is the score of
         classes_[k]'s model, as `lad apply` of NAME.CLS gives it."""
         check_is_fitted(self)
-        X = self._validate_data(X, dtype=np.float64, reset=False)
+        X = self._validate_data(X, dtype=np.float64, reset=False, force_all_finite="allow-nan")
         if self._several:
             return self._model.scores(X, self._threads())
         return self._model.decision_function(X, threads=self._threads())
@@ -392,7 +394,7 @@ class LadClassifier(ClassifierMixin, BaseEstimator):
             x = np.asarray(x, dtype=np.float64)
             if x.ndim == 1:
                 x = x.reshape(1, -1)
-        X = self._validate_data(x, dtype=np.float64, reset=False)
+        X = self._validate_data(x, dtype=np.float64, reset=False, force_all_finite="allow-nan")
         if X.shape[0] != 1:
             raise ValueError(f"explain takes one row; got {X.shape[0]}")
         model, label = self._model, None
@@ -517,4 +519,7 @@ class LadClassifier(ClassifierMixin, BaseEstimator):
             # of that check runs, and on its three blobs (one model per class) the accuracy at
             # the defaults is 0.853, above the bar; the tag waives the bar for both.
             "poor_score": True,
+            # NaN is a missing value, as an empty field of a table is to `lad build`: a condition
+            # on it is never met, and a row of nothing but NaN takes no part in learning.
+            "allow_nan": True,
         }

@@ -161,7 +161,8 @@ std::shared_ptr<Fitted> fit(const std::string& tableText, std::int32_t gridSize,
                             std::int32_t degree, double positiveHomogeneity,
                             double positivePrevalence, double negativeHomogeneity,
                             double negativePrevalence, std::int32_t coverTarget, bool classAware,
-                            int threads, const py::object& progress, const py::object& warn) {
+                            int threads, const py::object& progress, const py::object& warn,
+                            bool missing) {
   const LearningParameters parameters =
       learningParameters(gridSize, degree, positiveHomogeneity, positivePrevalence,
                          negativeHomogeneity, negativePrevalence, coverTarget, classAware);
@@ -170,6 +171,9 @@ std::shared_ptr<Fitted> fit(const std::string& tableText, std::int32_t gridSize,
   fitted->built = true;
   runWatched(
       [&](BuildOptions& options) {
+        // A table with missing values (empty fields) is read by its layout, as `lad build`
+        // reads it; without, in the plain form, whose messages name line and column.
+        if (missing) options.reading.classColumn = "Class";
         BuiltModel built = buildModelInMemory(parameters, fitted->trainingTable, options);
         fitted->model = std::move(built.model);
         fitted->table = std::move(built.table);
@@ -251,7 +255,8 @@ std::string classTableText(
     text += integerText(static_cast<std::int64_t>(r + 1));
     for (std::size_t k = 0; k < columns; ++k) {
       text += ",";
-      text += exactNumberText(v[r * columns + k], kFormat);
+      // NaN, a missing value, is an empty field, which the table reading takes as missing.
+      if (!std::isnan(v[r * columns + k])) text += exactNumberText(v[r * columns + k], kFormat);
     }
     text += "," + csvField(classTexts[static_cast<std::size_t>(c[r])]) + "\n";
   }
@@ -559,7 +564,8 @@ PYBIND11_MODULE(_engine, module) {
              py::arg("positive_homogeneity"), py::arg("positive_prevalence"),
              py::arg("negative_homogeneity"), py::arg("negative_prevalence"),
              py::arg("cover_target") = 0, py::arg("class_aware") = false, py::arg("threads") = 0,
-             py::arg("progress") = py::none(), py::arg("warn") = py::none());
+             py::arg("progress") = py::none(), py::arg("warn") = py::none(),
+             py::arg("missing") = false);
   module.def("load", &load, py::arg("name"), py::arg("warn") = py::none());
   module.def("from_model_text", &fromText, py::arg("text"), py::arg("training_table") = "");
 }

@@ -29,10 +29,42 @@ err=$("$lad" build shortrow.csv --name sr 2>&1 >/dev/null)
 check "a short row of a ';' table is named, not a range check error" \
   grep -qx "shortrow.csv, line 4: the row has 2 fields but the header has 3; every row needs one field per column." <<<"$err"
 
-printf 'Name,a,Class\nx,1,0\ny,2,1\nz,3,2\nw,4,1\nv,5,0\nu,6,2\n' > three.csv
-check "whole-number classes 0, 1 and 2 build one model per class" \
-  "$lad" build three.csv --name three --grid-size 3 --degree 1
-check "one model per class and the index" test -f three-0.MOD -a -f three-1.MOD -a -f three-2.MOD -a -f three.CLS
+# Which models the classes give: numbers with at most two classes besides 0 and 1 give one
+# model of 1 against 0; three or more besides them, text labels, or --all-classes give one per
+# class. Each case: table, options, the files expected, a file that must not be there.
+printf 'Name,a,Class\nx,1,0\ny,2,1\nz,3,2\nw,4,1\nv,5,0\nu,6,-1\nt,7,1\n' > numbers.csv
+printf 'Name,a,Class\nx,1,1\ny,2,2\nz,3,3\nw,4,5\nv,5,7\nu,6,2\n' > types.csv
+printf 'Name,a,Class\nx,1,setosa\ny,2,virginica\nz,3,versicolor\nw,4,setosa\n' > labels.csv
+while IFS='|' read -r what table options present absent; do
+  rm -f rule*
+  # shellcheck disable=SC2086
+  err=$("$lad" build "$table" --name rule --grid-size 3 --degree 1 $options 2>&1 >/dev/null)
+  check "$what: it builds" test $? -eq 0
+  for f in $present; do check "$what: $f is written" test -f "$f"; done
+  check "$what: no $absent" test ! -e "$absent"
+done <<'CASES'
+numbers 0, 1, 2, -1 give one model of 1 against 0|numbers.csv||rule.MOD rule.PAT rule.DES rule.GRD|rule.CLS
+numbers 0, 1, 2, -1 with --all-classes give one model per class|numbers.csv|--all-classes|rule.CLS rule-0.MOD rule-1.MOD rule-2.MOD rule--1.MOD|rule.MOD
+numbers with three classes besides 0 and 1 give one model per class|types.csv||rule.CLS rule-1.MOD rule-2.MOD rule-3.MOD rule-5.MOD rule-7.MOD|rule.MOD
+three text classes give one model per class|labels.csv||rule.CLS rule-setosa.MOD rule-versicolor.MOD rule-virginica.MOD|rule.MOD
+CASES
+err=$("$lad" build numbers.csv --name rule --grid-size 3 --degree 1 2>&1 >/dev/null)
+check "the rows on neither side are said in one line, by class" \
+  grep -qx "2 rows are on neither side (class -1: 1, 2: 1); class 1 is positive and class 0 negative (--all-classes learns one model per class)" <<<"$err"
+check "the rule is in the help of lad build" \
+  grep -q "at most two values besides 0 and 1 give ONE model" <<<"$("$lad" build --help)"
+
+# A row with no attribute value takes no part in learning, and is still scored.
+printf 'id,q1,q2,q3,Class\na,y,n,y,1\nb,n,n,y,0\nc,NA,NA,NA,1\nd,y,y,n,1\ne,n,y,n,0\nf,n,NA,n,0\n' > survey.csv
+err=$("$lad" build survey.csv --name sv --grid-size 2 --degree 1 2>&1 >/dev/null)
+check "a table with a row of no values builds" test $? -eq 0
+check "the row is named in a note" \
+  grep -qx "1 row has no attribute value and takes no part in learning (line 4)" <<<"$err"
+check "the row has its line in NAME.GRD, every value ?" grep -Eq "^Obs_3(,\\?)+[[:space:]]?$" sv.GRD
+out=$("$lad" apply survey.csv --name sv)
+check "apply gives the row a line" grep -q "^c,1," <<<"$out"
+out=$("$lad" evaluate survey.csv --name sv)
+check "evaluate counts the row" grep -q "^Observations: 6" <<<"$out"
 
 err=$("$lad" build classfirst.csv --name cf --class Klass 2>&1 >/dev/null)
 check "a class column that is not there is named with the columns there are" \

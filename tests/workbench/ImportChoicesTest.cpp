@@ -31,7 +31,10 @@ TEST(ImportChoices, TellsThePlainFormFromTablesReadByALayout) {
       {"semicolons and text classes", kPatients, false},
       {"text classes", "Name,A,Class\na,1,yes\nb,2,no\n", false},
       {"a Class column before the last", "Name,Class,A\na,1,2\nb,0,3\n", false},
-      {"three whole-number classes", "Name,A,Class\na,1,0\nb,2,1\nc,3,2\n", false},
+      {"classes 0, 1, 2 and -1: 1 against 0", "Name,A,Class\na,1,0\nb,2,1\nc,3,2\nd,4,-1\n",
+       true},
+      {"three whole-number classes besides 0 and 1", "Name,A,Class\na,1,2\nb,2,3\nc,3,5\nd,4,1\n",
+       false},
       {"ARFF", "@relation r\n@attribute a numeric\n@attribute c {0,1}\n@data\n1,0\n2,1\n",
        false},
       // No form reads these as a table: the plain form's refusal stays what the user sees.

@@ -1,0 +1,14 @@
+Attributes=Width,Height,Depth
+Cutpoints_Att_0=3.787,5.346,8.556
+Cutpoints_Att_1=-3.2,-1.66,1.63
+Cutpoints_Att_2=3,4,8
+Pospattern1=1:3:0,1:1:2
+Pospattern2=2:3:0,0:0:1
+Negpattern1=0:1:0,3:3:2
+Negpattern2=0:1:0,0:2:1
+Negpattern3=0:2:0,0:1:2
+Negpattern4=0:2:0,2:3:1
+Negpattern5=0:2:0,1:2:1
+Negpattern6=1:2:0,0:2:2
+Negpattern7=1:2:0,0:2:1
+Negpattern8=1:2:0,1:3:1
