@@ -229,14 +229,16 @@ class WindowChoicesTest : public WindowFixture {
 
   // A table of three classes is cross-validated and tuned with a model per class, as lad cv
   // judges it; the two-class charts stay empty.
+  // Classes 2, 3 and 5: three besides 0 and 1, so one model per class (classes 0, 1 and 2 would
+  // read as 1 against 0).
   void severalClassesAreCrossValidatedAndTuned() {
     std::string table = "Name,A,B,Class\n";
     for (int r = 0; r < 30; ++r) {
       table += "r" + std::to_string(r) + "," + std::to_string(r % 10) + "," +
                std::to_string((r * 7) % 5) + "," +
-               std::to_string(r % 10 < 3   ? 0
-                              : r % 10 < 7 ? 1
-                                           : 2) +
+               std::to_string(r % 10 < 3   ? 2
+                              : r % 10 < 7 ? 3
+                                           : 5) +
                "\n";
     }
     dataBox()->setPlainText(QString::fromStdString(table));

@@ -165,6 +165,35 @@ class WindowImportTest : public WindowFixture {
     QVERIFY(QFile::exists(at("kinds.CLS")));
   }
 
+  // Number classes with two besides 0 and 1 offer 1 against 0 first, and one model per class
+  // on request; each choice builds what `lad build` builds.
+  void numberClassesOfferOneAgainstZeroAndAllClasses() {
+    writeFile(at("grades.csv"),
+              "id;size;grade\nr1;1;0\nr2;2;0\nr3;5;1\nr4;6;1\nr5;9;2\nr6;10;-1\n");
+    for (const bool all : {false, true}) {
+      QStringList offered;
+      QCOMPARE(openWithDialog(at("grades.csv"),
+                              [&](ImportDialog& dialog) {
+                                for (int i = 0; i < dialog.positiveBox()->count(); ++i) {
+                                  offered << dialog.positiveBox()->itemText(i);
+                                }
+                                if (all) dialog.positiveBox()->setCurrentIndex(1);
+                                return true;
+                              }),
+               1);
+      QCOMPARE(offered.mid(0, 2), QStringList({"1 against 0 (other classes on neither side)",
+                                               "all classes (one model per class)"}));
+      gridSizeBox()->setValue(3);
+      degreeBox()->setValue(1);
+      modelNameBox()->setText(all ? "grades-all" : "grades");
+      form->buildModel();
+      waitForJobs();
+      QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+      QCOMPARE(QFile::exists(at("grades-all.CLS")), all);
+      QCOMPARE(QFile::exists(at("grades.MOD")), true);
+    }
+  }
+
   void cancelLeavesEverythingAsItWas() {
     const QString before = dataBox()->toPlainText();
     const QString title = form->windowTitle();
