@@ -182,7 +182,7 @@ void checkSql(Case& c) {
   bool refusable = twinsUsed(c);
   for (const std::size_t k : c.used) {
     const std::string& name = c.fuzz.names[k];
-    refusable = refusable || name.empty() || !controlCharacterProblem(name).empty();
+    refusable = refusable || name.empty() || !hiddenCharacterProblem(name).empty();
   }
   try {
     c.code = exportedCode(*c.rules, ExportLanguage::Sql, c.modelName);
