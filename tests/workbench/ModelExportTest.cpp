@@ -73,7 +73,9 @@ TEST(CodeText, NamesAndComments) {
   EXPECT_EQ(pythonDocText("bad \xC3"), "bad ?");
   EXPECT_EQ(commentText("a*/b/*c\r\nd"), "a* /b/ *c??d");
   // Characters that reorder or hide text: escaped in strings, shown by code point in comments.
-  EXPECT_EQ(pythonString("a\xE2\x80\xAEb\xC2\x85\xD8\x9C"), "\"a\\u202eb\\x85\\u061c\"");
+  EXPECT_EQ(pythonString("a\xE2\x80\xAE"
+                         "b\xC2\x85\xD8\x9C"),
+            "\"a\\u202eb\\x85\\u061c\"");
   EXPECT_EQ(commentText("x\xE2\x81\xA6y\xE2\x80\x8F\xE2\x80\xA8"), "x<U+2066>y<U+200F><U+2028>");
   EXPECT_EQ(pythonDocText("\xE2\x80\xAA\xC2\x9F\xE2\x80\x94"), "<U+202A><U+009F>\xE2\x80\x94");
 }
@@ -243,7 +245,7 @@ TEST_F(ModelExportTest, NoHiddenCharacterReachesTheCodeRaw) {
   ModelRules table = modelOf(mod);
   table.readCategories(columns, values, {"NA\xE2\x80\xAE"});
   const std::string modelName = "M\xE2\x80\xAE";
-  for (const ModelRules* rules : {&plain, &table}) {
+  for (const ModelRules* rules : std::vector<const ModelRules*>{&plain, &table}) {
     for (const ExportLanguage language : {ExportLanguage::Python, ExportLanguage::C}) {
       std::string code = exportedCode(*rules, language, modelName, "m\xE2\x80\xAE.h");
       if (language == ExportLanguage::C) code += cHeader(*rules, modelName, "m\xE2\x80\xAE.h");
