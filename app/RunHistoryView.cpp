@@ -75,6 +75,7 @@ void RunHistoryView::showHistory(const RunHistory& history, const QString& sourc
     note += QString(" %1 line(s) of it are not runs of this workbench and are left out.")
                 .arg(history.unreadLines);
   }
+  if (!history.note.empty()) note += " " + fromUtf8(history.note);
   sourceLabel_->setText(note);
   table_->clearContents();
   table_->setRowCount(static_cast<int>(runs_.size()));

@@ -182,8 +182,20 @@ void WorkbenchWindow::saveForecast() {
       chooseFile_(fileRequest("Save Forecast as CSV", "CSV Files (*.csv);;All Files (*)",
                               panel_->modelName() + "-forecast.csv", "csv", true));
   if (!chosen) return;
+  // With the class each line forecasts when the lines are the last Apply Model's, by the
+  // undecided rule chosen now.
+  QStringList saved;
+  if (forecast_.lines.empty()) {
+    saved = QStringList{"Name,Class,Score"} + lines;
+  } else {
+    const std::int32_t undecidedAs = evaluationPage_->undecidedClassFor(
+        trainingClassesModel_ == forecastModel_ ? trainingClasses_ : std::nullopt);
+    for (const std::string& line : forecastCsvLines(forecast_, undecidedAs)) {
+      saved << fromUtf8(line);
+    }
+  }
   try {
-    saveLines(*chosen, QStringList{"Name,Class,Score"} + lines);
+    saveLines(*chosen, saved);
   } catch (const std::exception& e) {
     reportFailure(e);
     return;

@@ -43,6 +43,7 @@ struct LoadOutcome {
 // What a finished Apply Model hands back: every scored line, for the Evaluation tab.
 struct ApplyOutcome {
   std::vector<ScoredRow> scored;
+  SavedForecast forecast;
   QString warnings;
   QString modelSize;  // "Model: 3 positive and 2 negative patterns, 9 conditions in all"
   PatternCounts counts;
@@ -234,6 +235,7 @@ void WorkbenchWindow::applyModel() {
         report.forecastCleared = [&job, this] {
           job.post([this] {
             forecastBox_->clear();
+            forecast_ = {};
             explanationPanel_->setSource(nullptr);  // the old lines are gone
             explanationPanel_->hide();
           });
@@ -251,6 +253,7 @@ void WorkbenchWindow::applyModel() {
         report.forecastLine = [&](const std::string& line) {
           if (job.cancelled()) throw LadError("Apply cancelled");
           block << fromUtf8(line);
+          outcome.forecast.lines.push_back(line);
           if (++scored % 1000 == 0) job.reportProgress(scored, std::max(scored, lines));
           if (block.size() >= 2000) send();
         };
@@ -258,6 +261,7 @@ void WorkbenchWindow::applyModel() {
                             double score) {
           outcome.scored.push_back(
               {rowName, classField, evaluationClass(classField, format), score});
+          outcome.forecast.scores.push_back(score);
         };
         try {
           runApplyModel(name, table, report, format);
@@ -266,12 +270,15 @@ void WorkbenchWindow::applyModel() {
           throw;
         }
         send();
+        outcome.forecast.layout = storedLayout(name);  // names the classes forecast
         job.reportProgress(scored, scored);
         job.post([this] { forecastBox_->moveCursor(QTextCursor::Start); });  // the first lines
         return outcome;
       },
       [this, name, table, shownName, format](ApplyOutcome& outcome) {
         const std::size_t lines = outcome.scored.size();
+        forecast_ = std::move(outcome.forecast);
+        forecastModel_ = name;
         const std::optional<ClassCounts> training =
             trainingClassesModel_ == name ? trainingClasses_ : std::nullopt;
         const Metrics metrics = evaluationPage_->showTestSet(

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "ApplyModel.h"
 #include "CommandJob.h"
 #include "CrossValidation.h"
 #include "Dialogs.h"
@@ -230,4 +231,7 @@ class WorkbenchWindow : public QWidget {
   // The classes of the table the model of trainingClassesModel_ was built from in this window.
   std::optional<ClassCounts> trainingClasses_;
   std::string trainingClassesModel_;
+  // The Forecast of the last Apply Model that ended, and its model, for Save Forecast as CSV.
+  SavedForecast forecast_;
+  std::string forecastModel_;
 };

@@ -178,11 +178,22 @@ std::string sqlName(const std::string& name) {
   return out + "\"";
 }
 
+// No control character but the line break, and no character that reorders or hides text, is
+// in the code raw: editors and compilers show and read it as it runs.
+void requireNoHiddenCharacter(const Case& c) {
+  for (std::size_t i = 0; i < c.code.size(); ++i) {
+    std::uint32_t code = 0;
+    if (c.code[i] != '\n' && hiddenCharacterLength(c.code, i, code) > 0) {
+      failed(c, "the code holds " + codePointText(code) + " raw");
+    }
+  }
+}
+
 void checkSql(Case& c) {
   bool refusable = twinsUsed(c);
   for (const std::size_t k : c.used) {
     const std::string& name = c.fuzz.names[k];
-    refusable = refusable || name.empty() || !controlCharacterProblem(name).empty();
+    refusable = refusable || name.empty() || !hiddenCharacterProblem(name).empty();
   }
   try {
     c.code = exportedCode(*c.rules, ExportLanguage::Sql, c.modelName);
@@ -192,6 +203,7 @@ void checkSql(Case& c) {
     return;
   }
   if (refusable) failed(c, "the SQL export took a model it cannot express");
+  requireNoHiddenCharacter(c);
 
   sqlite3* db = nullptr;
   if (sqlite3_open(":memory:", &db) != SQLITE_OK) propertyFailed("cannot open SQLite");
@@ -290,6 +302,7 @@ void checkPython(Case& c) {
     return;
   }
   if (refusable) failed(c, "the Python export took a model it cannot express");
+  requireNoHiddenCharacter(c);
   static PythonScorer python;
   const std::string answer = python.run(c.code, c.used, c.fuzz.rows);
   std::string names = "ok";
@@ -311,6 +324,7 @@ void checkPython(Case& c) {
 
 void checkC(Case& c) {
   c.code = exportedCode(*c.rules, ExportLanguage::C, c.modelName, "model.h");
+  requireNoHiddenCharacter(c);
   static int serial = 0;
   const std::string base = scratchFolder() + "/c" + std::to_string(++serial);
   writeBytes(base + ".c", c.code);

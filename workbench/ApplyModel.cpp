@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "ClassModels.h"
+#include "CsvField.h"
 #include "Evaluation.h"
+#include "KeyedLists.h"
 #include "LadError.h"
+#include "LineFile.h"
 #include "ModelFile.h"
 #include "ModelSetCheck.h"
-#include "KeyedLists.h"
-#include "LineFile.h"
-#include "TableIntake.h"
 #include "NumberText.h"
 #include "Observations.h"
+#include "ScoredRows.h"
+#include "TableIntake.h"
 #include "TableText.h"
 
 std::int32_t highestAttributeUsed(const Model& model) {
@@ -49,7 +52,29 @@ std::string oneSidedModelWarning(const std::string& modelFile, PatternCounts cou
 
 std::string forecastLine(const std::string& nameField, const std::string& classField, double score,
                          const NumberFormat& format) {
-  return nameField + "," + classField + "," + numberText(score, format);
+  return csvField(nameField) + "," + csvField(classField) + "," +
+         csvField(numberText(score, format));
+}
+
+std::string forecastClassText(double score, std::int32_t undecidedAs,
+                              const std::optional<TableLayout>& layout) {
+  const std::int32_t forecast = forecastClass(score, undecidedAs);
+  if (forecast != 0 && forecast != 1) return "";
+  if (!layout) return forecast == 1 ? "1" : "0";
+  if (forecast == 1) return layout->positive;
+  for (const std::string& c : layout->classes) {
+    if (layout->classes.size() == 2 && c != layout->positive) return c;
+  }
+  return "not " + layout->positive;
+}
+
+std::vector<std::string> forecastCsvLines(const SavedForecast& forecast, std::int32_t undecidedAs) {
+  std::vector<std::string> out{"Name,Class,Score,Forecast"};
+  for (std::size_t i = 0; i < forecast.lines.size() && i < forecast.scores.size(); ++i) {
+    out.push_back(forecast.lines[i] + "," +
+                  csvField(forecastClassText(forecast.scores[i], undecidedAs, forecast.layout)));
+  }
+  return out;
 }
 
 std::optional<TableLayout> storedLayout(const std::string& name) {
@@ -69,6 +94,7 @@ std::string twoClassField(const ReadTable& table, std::size_t r) {
 std::shared_ptr<const Model> loadModel(const std::string& name, const NumberFormat& format,
                                        const std::function<void(const std::string&)>& warning) {
   requireModelName(name);
+  refuseClassModelsAsOne(name);
   auto model =
       std::make_shared<const Model>(readModelFile(modelFileName(name, ModelFileKind::Model), format));
   if (warning) {

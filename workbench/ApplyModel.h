@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "BuildModel.h"
 #include "TableReading.h"
@@ -58,9 +59,25 @@ struct Metrics;
 Metrics evaluateStoredModel(const std::string& name, const std::string& tableText,
                             ApplyReport report, const NumberFormat& format);
 
-// "NAME,CLASS,SCORE": the fields as they stand, the score in the number text form.
 // The warning for a model whose positive or negative pattern set is empty, or "" when neither is.
 std::string oneSidedModelWarning(const std::string& modelFile, PatternCounts counts);
 
+// "NAME,CLASS,SCORE": the fields as they stand, the score in the number text form, each field
+// that holds a comma, a quote or a line break quoted as CSV ("\"Smith, J\",1,0.5"), so that
+// the line reads back as three fields.
 std::string forecastLine(const std::string& nameField, const std::string& classField, double score,
                          const NumberFormat& format);
+
+// The Forecast as Apply Model wrote it, for saving as CSV with the class each line forecasts.
+struct SavedForecast {
+  std::vector<std::string> lines;     // as forecastLine wrote them
+  std::vector<double> scores;         // each line's score
+  std::optional<TableLayout> layout;  // the layout of the model's table, when it has one
+};
+// The class a score forecasts, named as the Forecast names classes: with a table layout its
+// positive class, or the other class of two ("not " and the positive class when the table had
+// more); without one, "1" or "0". "" when the score is undecided (0, counted as no class).
+std::string forecastClassText(double score, std::int32_t undecidedAs,
+                              const std::optional<TableLayout>& layout);
+// The saved CSV: the header "Name,Class,Score,Forecast", then each line with its forecast class.
+std::vector<std::string> forecastCsvLines(const SavedForecast& forecast, std::int32_t undecidedAs);

@@ -5,11 +5,39 @@
 #include <filesystem>
 
 #include "ApplyModel.h"
+#include "CsvField.h"
 #include "Evaluation.h"
+#include "LadError.h"
 #include "LineFile.h"
+#include "ModelFiles.h"
 
 bool hasClassModels(const std::string& name) {
   return std::filesystem::exists(classIndexFileName(name));
+}
+
+void refuseClassModelsAsOne(const std::string& name) {
+  if (std::filesystem::exists(modelFileName(name, ModelFileKind::Model)) || !hasClassModels(name)) {
+    return;
+  }
+  const std::string indexFile = classIndexFileName(name);
+  std::string names;  // "; its classes' models are 'q-a', 'q-b' and 'q-c'"
+  try {
+    const ClassIndex index = ClassIndex::fromText(readFileBytes(indexFile), indexFile);
+    const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+    const std::size_t count = index.models.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      names += i == 0 ? "; its classes' models are " : i + 1 == count ? " and " : ", ";
+      names += quotedForMessage((folder / index.models[i]).string());
+    }
+  } catch (const std::exception&) {
+    // An index that does not read: the message still says what NAME is, without the names.
+  }
+  throw LadError(name + " is a model per class (" + indexFile +
+                 " names one model for each class), not one model " +
+                 modelFileName(name, ModelFileKind::Model) +
+                 ": apply and evaluate read it whole; patterns, explanations and exports read one "
+                 "model, so give one class's model as the name" +
+                 names);
 }
 
 LoadedClassModels loadClassModels(const std::string& name, const NumberFormat& format,
@@ -49,11 +77,17 @@ ClassForecasts applyClassModels(const std::string& name, const std::string& tabl
 
 std::string classForecastLine(const ClassForecasts& forecasts, const ClassForecast& row,
                               const NumberFormat& format) {
-  std::string line = row.name + "," + row.classField + "," +
-                     numberText(row.scores[row.forecast], format) + "," +
-                     forecasts.index.layout.classes[row.forecast];
-  for (const double score : row.scores) line += "," + numberText(score, format);
+  std::string line = csvField(row.name) + "," + csvField(row.classField) + "," +
+                     csvField(numberText(row.scores[row.forecast], format)) + "," +
+                     csvField(forecasts.index.layout.classes[row.forecast]);
+  for (const double score : row.scores) line += "," + csvField(numberText(score, format));
   return line;
+}
+
+std::string classForecastHeader(const std::vector<std::string>& classes) {
+  std::string header = "Name,Class,Score,Forecast";
+  for (const std::string& c : classes) header += "," + csvField("Score " + c);
+  return header;
 }
 
 ClassMetrics evaluateClassForecasts(const ClassForecasts& forecasts) {

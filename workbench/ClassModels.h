@@ -15,6 +15,10 @@
 // Whether NAME.CLS is there.
 bool hasClassModels(const std::string& name);
 
+// Refuses NAME when it is a model per class (NAME.CLS there, no NAME.MOD) where one model is
+// read: the message says so and names the classes' models, one of which can be given instead.
+void refuseClassModelsAsOne(const std::string& name);
+
 struct ClassForecast {
   std::string name;
   std::string classField;      // as written; "" when the row has none
@@ -46,9 +50,13 @@ ClassForecasts applyClassModels(const std::string& name, const std::string& tabl
                                 const NumberFormat& format);
 
 // "NAME,CLASS,SCORE,FORECAST,SCORE_1,...,SCORE_K": the row's name and class as written, the
-// forecast class's score, the forecast class, then every class's score in the index's order.
+// forecast class's score, the forecast class, then every class's score in the index's order;
+// each field quoted as CSV when it needs it (forecastLine).
 std::string classForecastLine(const ClassForecasts& forecasts, const ClassForecast& row,
                               const NumberFormat& format);
+// The header of those lines saved as CSV: "Name,Class,Score,Forecast,Score setosa,...", one
+// score column per class, each field quoted as CSV when it needs it.
+std::string classForecastHeader(const std::vector<std::string>& classes);
 
 struct ClassMetrics {
   std::vector<std::string> classes;

@@ -91,18 +91,24 @@ std::string pythonString(std::string_view text) {
   }
   static const char* const hex = "0123456789abcdef";
   std::string out = "\"";
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
+  for (std::size_t i = 0; i < text.size();) {
+    const char ch = text[i];
+    std::uint32_t code = 0;
+    const std::size_t hidden = hiddenCharacterLength(text, i, code);
+    if (ch == '"' || ch == '\\') {
       out += '\\';
       out += ch;
-    } else if (c < 0x20 || c == 0x7F) {
+    } else if (hidden > 0 && code < 0x100) {
       out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 0xFu];
+      out += hex[code >> 4];
+      out += hex[code & 0xFu];
+    } else if (hidden > 0) {
+      out += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out += hex[(code >> shift) & 0xFu];
     } else {
       out += ch;
     }
+    i += hidden > 0 ? hidden : 1;
   }
   return out + "\"";
 }
@@ -110,13 +116,21 @@ std::string pythonString(std::string_view text) {
 std::string pythonDocText(std::string_view text) {
   const bool utf8 = isUtf8(text);
   std::string out;
-  for (const char ch : text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const char ch = text[i];
     const auto c = static_cast<unsigned char>(ch);
+    std::uint32_t code = 0;
+    const std::size_t hidden = hiddenCharacterLength(text, i, code);
     if (c < 0x20 || c == 0x7F || (c >= 0x80 && !utf8)) {
       out += '?';
+      ++i;
+    } else if (hidden > 0) {
+      out += "<" + codePointText(code) + ">";
+      i += hidden;
     } else {
       if (ch == '\\' || ch == '"') out += '\\';
       out += ch;
+      ++i;
     }
   }
   return out;
@@ -162,10 +176,16 @@ std::string sqlString(std::string_view text) {
 
 std::string commentText(std::string_view text) {
   std::string out;
-  for (const char ch : text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const char ch = text[i];
     const auto c = static_cast<unsigned char>(ch);
+    std::uint32_t code = 0;
+    const std::size_t hidden = hiddenCharacterLength(text, i, code);
     if (c < 0x20 || c == 0x7F) {
       out += '?';
+    } else if (hidden > 0) {
+      // Shown by its code point: raw, it would reorder or hide the code around it.
+      out += "<" + codePointText(code) + ">";
     } else if (!out.empty() &&
                ((ch == '/' && out.back() == '*') || (ch == '*' && out.back() == '/'))) {
       out += ' ';  // neither ends nor opens a comment (some SQL engines nest them)
@@ -173,6 +193,7 @@ std::string commentText(std::string_view text) {
     } else {
       out += ch;
     }
+    i += hidden > 0 ? hidden : 1;
   }
   return out;
 }

@@ -16,7 +16,9 @@ std::string hexLiteral(double value);
 // such as 0.0025 are not exact in binary, and SQL engines differ in rounding their text.
 std::string sqlRealLiteral(double value);
 
-// A Python string literal in double quotes. Raises LadError when the text is not UTF-8.
+// A Python string literal in double quotes, every control character and every character that
+// reorders or hides text (hiddenCharacterLength) as an escape. Raises LadError when the text is
+// not UTF-8.
 std::string pythonString(std::string_view text);
 // A C string literal: printable ASCII as it is, every other byte as an octal escape.
 std::string cString(std::string_view text);
@@ -25,8 +27,10 @@ std::string sqlIdentifier(std::string_view text);
 // An SQL string literal in single quotes, a single quote doubled.
 std::string sqlString(std::string_view text);
 // Text safe inside a Python docstring: a backslash and a double quote escaped, every control
-// character as "?", and when the text is not UTF-8, every byte above 127 as "?".
+// character as "?", a character that reorders or hides text as "<U+202E>", and when the text is
+// not UTF-8, every byte above 127 as "?".
 std::string pythonDocText(std::string_view text);
 // Text safe inside a /* */ comment and a # comment: "*/" and "/*" split by a space, every
-// control character as "?".
+// control character (bytes 0x00 to 0x1F and 0x7F) as "?", and every other character that
+// reorders or hides text (hiddenCharacterLength: U+0085, U+202E, ...) as "<U+202E>".
 std::string commentText(std::string_view text);

@@ -131,7 +131,8 @@ std::string sqlPatternTerm(const ModelRules& rules, const ModelRules& dotted, st
 
 // An SQL column name can hold neither nothing nor a control character: a NUL ends the text of
 // a statement early for many readers (the sqlite3 shell among them), and whatever follows it
-// would be read as SQL.
+// would be read as SQL. Nor a character that reorders or hides text (U+202E), which SQL has no
+// portable escape for: raw, editors would show the code other than it reads.
 void requireSqlNames(const ModelRules& rules, const std::vector<std::size_t>& used) {
   for (const std::size_t k : used) {
     const std::string& name = rules.attributeName(k);
@@ -139,7 +140,7 @@ void requireSqlNames(const ModelRules& rules, const std::vector<std::size_t>& us
       throw LadError("Attribute " + std::to_string(k + 1) +
                      " of the model has an empty name, which no SQL column can have");
     }
-    const std::string problem = controlCharacterProblem(name);
+    const std::string problem = hiddenCharacterProblem(name);
     if (!problem.empty()) {
       throw LadError("The name of attribute " + std::to_string(k + 1) + " of the model " + problem +
                      ", which no SQL column name can hold");

@@ -28,11 +28,12 @@ ExportLanguage exportLanguage(const std::string& name);
 // (TableExport.h): its code reads the table's own columns, a category as its text.
 //
 // Names reach the code only escaped (Python, C) or quoted and checked (SQL); comments show a
-// control character as "?". `modelName` goes into the comments, `headerFile` (when not empty)
-// into the C file's. Python and SQL refuse two used attributes of one name, Python a name that
-// is not UTF-8, and SQL an empty name or one with a control character, before anything is
-// written. The code goes to `out` piece by piece, so a model of millions of patterns is never
-// held whole.
+// control character as "?" and a character that reorders or hides text as "<U+202E>", so no
+// such character is ever in the code raw. `modelName` goes into the comments, `headerFile`
+// (when not empty) into the C file's. Python and SQL refuse two used attributes of one name,
+// Python a name that is not UTF-8, and SQL an empty name or one with a control character or a
+// character that reorders text, before anything is written. The code goes to `out` piece by
+// piece, so a model of millions of patterns is never held whole.
 void writeExport(const ModelRules& rules, ExportLanguage language, const std::string& modelName,
                  const TextSink& out, const std::string& headerFile = "");
 

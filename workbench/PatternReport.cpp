@@ -5,6 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "CsvField.h"
 #include "JsonText.h"
 #include "NumberText.h"
 
@@ -12,16 +13,6 @@ namespace {
 
 std::string shareText(const std::optional<double>& share, const NumberFormat& format) {
   return share ? numberText(*share, format) : "";
-}
-
-std::string csvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (const char ch : text) {
-    if (ch == '"') out += '"';
-    out += ch;
-  }
-  return out + "\"";
 }
 
 constexpr std::array<const char*, 8> kColumns = {

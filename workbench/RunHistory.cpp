@@ -1,11 +1,15 @@
 #include "RunHistory.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 
 #include "LadError.h"
 #include "NumberText.h"
@@ -151,45 +155,134 @@ bool readRunHistoryLine(const std::string& text, RunRecord& r) {
   return true;
 }
 
+namespace {
+
+// Opens the history without waiting: a FIFO or a device named like it would block an open or a
+// read until another program writes to it. -1 with `note` saying why when it is not a regular
+// file; -1 and no note when it is not there.
+int openHistory(const std::string& path, int flags, std::string& note) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno != ENOENT || (flags & O_CREAT) != 0) note = std::strerror(errno);
+    return -1;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    note = "it is not a regular file";
+    return -1;
+  }
+  return fd;
+}
+
+// Takes a line read from the end: a record, or a line left out and counted. False once
+// kRunsKept records are there.
+bool takeLine(std::string_view line, bool firstOfFile, RunHistory& history) {
+  if (firstOfFile && line.rfind("time\t", 0) == 0) return true;
+  if (line.empty() || line == "\r") return true;
+  RunRecord record;
+  if (readRunHistoryLine(std::string(line), record)) {
+    history.runs.push_back(std::move(record));
+  } else {
+    ++history.unreadLines;
+  }
+  return history.runs.size() < kRunsKept;
+}
+
+}  // namespace
+
 RunHistory readRunHistory(const std::string& path) {
   RunHistory history;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return history;
-  std::string line;
-  bool first = true;
-  while (std::getline(in, line)) {
-    if (first && line.rfind("time\t", 0) == 0) {
-      first = false;
-      continue;
+  std::string why;
+  const int fd = openHistory(path, O_RDONLY, why);
+  if (fd < 0) {
+    if (!why.empty()) {
+      history.note = "The run history " + path + " is not read: " + why + ".";
     }
-    first = false;
-    if (line.empty() || line == "\r") continue;
-    RunRecord record;
-    if (readRunHistoryLine(line, record)) {
-      history.runs.push_back(std::move(record));
-    } else {
+    return history;
+  }
+  // Only the end is read, backwards in blocks, until the newest kRunsKept runs are there: a
+  // history of years stays as quick to open as a new one.
+  struct stat status {};
+  ::fstat(fd, &status);
+  constexpr off_t kBlock = 1 << 16;
+  constexpr std::size_t kLongestLine = 1 << 20;  // a record is far shorter
+  off_t at = status.st_size;
+  std::string pending;    // the text from `at` up to the lines already taken
+  bool overlong = false;  // the line at the end of what is read is longer than any record
+  bool more = true;
+  while (more && at > 0) {
+    const off_t size = std::min(kBlock, at);
+    at -= size;
+    std::string block(static_cast<std::size_t>(size), '\0');
+    std::size_t got = 0;
+    while (got < block.size()) {
+      const ssize_t n =
+          ::pread(fd, block.data() + got, block.size() - got, at + static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    if (got < block.size()) {  // the file shrank or cannot be read: the runs found stand
+      history.note = "The run history " + path + " could not be read whole.";
+      more = false;
+      break;
+    }
+    pending.insert(0, block);
+    // Every line that starts after a line break in what is read is whole: taken newest first.
+    std::size_t end = pending.size();
+    std::size_t brk = std::string::npos;
+    while (more && end > 0 && (brk = pending.rfind('\n', end - 1)) != std::string::npos) {
+      const std::string_view line = std::string_view(pending).substr(brk + 1, end - brk - 1);
+      if (overlong) {
+        ++history.unreadLines;
+        overlong = false;
+      } else {
+        more = takeLine(line, false, history);
+      }
+      end = brk;
+    }
+    pending.erase(end);
+    if (pending.size() > kLongestLine) {
+      pending.clear();
+      overlong = true;
+    }
+  }
+  if (more && at == 0) {
+    if (overlong) {
       ++history.unreadLines;
+    } else {
+      takeLine(pending, true, history);
     }
   }
-  if (history.runs.size() > kRunsKept) {
-    history.runs.erase(history.runs.begin(),
-                       history.runs.end() - static_cast<std::ptrdiff_t>(kRunsKept));
-  }
+  ::close(fd);
+  std::reverse(history.runs.begin(), history.runs.end());
   return history;
 }
 
 void appendRun(const std::string& path, const RunRecord& record) {
-  const bool isNew = !std::ifstream(path).good();
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (out) {
-    if (isNew) out << runHistoryHeader() << "\n";
-    out << runHistoryLine(record) << "\n";
-    out.flush();
+  std::string why;
+  const int fd = openHistory(path, O_WRONLY | O_APPEND | O_CREAT, why);
+  const auto failed = [&](const std::string& reason) {
+    return LadError("Cannot write the run history \"" + path + "\": " + reason);
+  };
+  if (fd < 0) throw failed(why);
+  struct stat status {};
+  ::fstat(fd, &status);
+  const std::string text = (status.st_size == 0 ? runHistoryHeader() + "\n" : std::string()) +
+                           runHistoryLine(record) + "\n";
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : EIO;
+      ::close(fd);
+      throw failed(std::strerror(error));
+    }
+    done += static_cast<std::size_t>(n);
   }
-  if (!out) {
-    throw LadError("Cannot write the run history \"" + path +
-                   "\": " + std::strerror(errno != 0 ? errno : EIO));
-  }
+  if (::close(fd) != 0) throw failed(std::strerror(errno));
 }
 
 std::vector<std::array<std::string, 3>> compareRuns(const RunRecord& a, const RunRecord& b,

@@ -46,13 +46,17 @@ bool readRunHistoryLine(const std::string& line, RunRecord& record);
 
 struct RunHistory {
   std::vector<RunRecord> runs;   // oldest first
-  std::int64_t unreadLines = 0;  // lines that were not records, left out
+  std::int64_t unreadLines = 0;  // lines that were not records, left out (of those read)
+  std::string note;              // why the file was not read, or not whole; "" when it was
 };
-// The file's records; a missing file is an empty history. Keeps the newest kRunsKept.
+// The file's newest kRunsKept records; a missing file is an empty history. Only the end of the
+// file is read, backwards until they are there. Never waits: a FIFO or device of that name is
+// not opened for long nor read, and the note says so.
 constexpr std::size_t kRunsKept = 500;
 RunHistory readRunHistory(const std::string& path);
-// Adds the record at the end of the file (with the header, when the file is new); raises
-// LadError "Cannot write the run history ..." naming the file and the reason.
+// Adds the record at the end of the file (with the header, when the file is empty); raises
+// LadError "Cannot write the run history ..." naming the file and the reason, also when it is
+// not a regular file (nothing is written through a FIFO or device).
 void appendRun(const std::string& path, const RunRecord& record);
 
 // Two runs side by side: one row per field, {caption, first run, second run}; the parameters

@@ -323,18 +323,20 @@ void writeC(const ModelRules& rules, const std::string& modelName, const std::st
 
 // An SQL text can hold no control character: a NUL ends the text of a statement early for
 // many readers (the sqlite3 shell among them), and whatever follows it would be read as SQL.
+// Nor a character that reorders or hides text (U+202E), which SQL has no portable escape for.
 void requireSqlText(const std::string& text, const std::string& what) {
-  const std::string problem = controlCharacterProblem(text);
+  const std::string problem = hiddenCharacterProblem(text);
   if (!problem.empty()) throw LadError(what + " " + problem + ", which SQL code cannot hold");
 }
 
 // A column's number, NULL when missing: a missing-value text in it (a table loaded from a
-// CSV file keeps them) is NULL too, where SQL would read most of them as 0.
+// CSV file keeps them) is NULL too, where SQL would read most of them as 0. The text is
+// compared without the spaces around it, as the table reading compares it (" NA " is "NA").
 std::string sqlNumber(const ModelRules& rules, const std::string& column) {
   const std::string cast = "CAST(" + column + " AS DOUBLE PRECISION)";
   if (rules.missingTexts().empty()) return cast;
-  return "CASE WHEN CAST(" + column + " AS VARCHAR(255)) IN (" + missingList(rules, sqlString) +
-         ") THEN NULL ELSE " + cast + " END";
+  return "CASE WHEN TRIM(CAST(" + column + " AS VARCHAR(255))) IN (" +
+         missingList(rules, sqlString) + ") THEN NULL ELSE " + cast + " END";
 }
 
 std::string sqlPatternTerm(const ModelRules& rules, const ModelRules& dotted,
@@ -349,18 +351,21 @@ std::string sqlPatternTerm(const ModelRules& rules, const ModelRules& dotted,
       }
       continue;
     }
+    // The table reading takes " red " as "red": the text is compared without the spaces
+    // around it (TRIM, which every SQL engine has in this form).
+    const std::string text = "TRIM(" + column + ")";
     // Every comparison with NULL is unknown, and so is an AND of them: CASE takes it as not
     // met. NOT, which would make an unknown comparison of a NULL true, is never used.
     const std::string known = rules.missingTexts().empty()
                                   ? column + " IS NOT NULL"
-                                  : column + " NOT IN (" + missingList(rules, sqlString) + ")";
+                                  : text + " NOT IN (" + missingList(rules, sqlString) + ")";
     const std::string value = sqlString(rules.categoryValue(k));
     switch (textTest(rules, c)) {
       case TextTest::Is:
-        tests.push_back(column + " = " + value);
+        tests.push_back(text + " = " + value);
         break;
       case TextTest::IsNot:
-        tests.push_back(column + " <> " + value);
+        tests.push_back(text + " <> " + value);
         if (!rules.missingTexts().empty()) tests.push_back(known);
         break;
       case TextTest::Known:
@@ -404,7 +409,8 @@ void writeSql(const ModelRules& rules, const std::string& modelName, const TextS
       "     SELECT Name, <this expression> AS score FROM mytable AS observations\n"
       "   A column of numbers is read as numbers whatever its type (a text as SQL reads a\n"
       "   number's text, with a decimal point); a column of categories is compared as text,\n"
-      "   with the values as the table holds them (observations.\"colour\" = 'red').\n"
+      "   with the values as the table holds them, without the spaces around a text\n"
+      "   (TRIM(observations.\"colour\") = 'red'); SQL's TRIM keeps tabs, which lad drops.\n"
       "   A missing value meets no condition, and a category the model never saw meets\n"
       "   none of the column's \"=\" conditions. Missing values are NULL" +
       (rules.missingTexts().empty()

@@ -14,7 +14,8 @@
 // Refuses, before anything is written: two attributes read from one column in two ways, an
 // attribute whose name is not its column and value (a layout of another model), and what the
 // language cannot hold (as writeExport refuses names; in C and SQL a category value or
-// missing-value text with a NUL, in SQL one with any control character).
+// missing-value text with a NUL, in SQL one with any control character or character that reorders
+// or hides text).
 void writeTableExport(const ModelRules& rules, ExportLanguage language,
                       const std::string& modelName, const TextSink& out,
                       const std::string& headerFile);

@@ -167,10 +167,33 @@ struct ColumnPlan {
   std::size_t idColumn = kNone;
 };
 
+// What a user can do about a text in a column of numbers. A training table offers the build's
+// options; a table read by a model's stored layout cannot be read otherwise, so the advice
+// names what to change in the table, or that the model must be built again.
+std::string strayTextAdvice(const std::string& column,
+                            const std::vector<std::string>* modelMissing) {
+  if (modelMissing == nullptr) {
+    return "mark it missing with --missing, or read the column as categories with --categorical " +
+           column;
+  }
+  std::string texts;  // "'', '?' or 'NA'"
+  const std::size_t count = modelMissing->size();
+  for (std::size_t i = 0; i < count; ++i) {
+    texts += i == 0 ? "" : i + 1 == count ? " or " : ", ";
+    texts += quotedForMessage((*modelMissing)[i]);
+  }
+  return "the model learned the column as numbers, and its table layout (NAME.TBL) reads it "
+         "so: correct the value" +
+         (texts.empty() ? std::string() : ", or mark it missing with " + texts) +
+         "; to read the column as categories, build the model again with --categorical " + column;
+}
+
 // Reads the rows of the file into the table as the plan and layout say: the attribute
-// columns, in file order, a category's values one attribute each.
+// columns, in file order, a category's values one attribute each. `modelMissing` is null for a
+// training table, else the missing-value texts of the model whose layout reads the table.
 void readRows(const TextTable& file, const ColumnPlan& plan, const std::string& source,
-              const NumberFormat& format, ReadTable& out) {
+              const NumberFormat& format, ReadTable& out,
+              const std::vector<std::string>* modelMissing) {
   const FileNumbers numbers = fileNumbers(file, format);
   const TableLayout& layout = out.layout;
   std::map<std::string, std::size_t> firstAttribute;  // a category column's first attribute
@@ -215,10 +238,8 @@ void readRows(const TextTable& file, const ColumnPlan& plan, const std::string& 
           throw LadError(source + ", line " + lineText(file.line(r)) + ", column " +
                          integerText(static_cast<std::int64_t>(c + 1)) + " (" + file.columns[c] +
                          "): " + quotedForMessage(text) +
-                         " is not a number, though the column's other values are; mark it "
-                         "missing with --missing, or read the column as categories with "
-                         "--categorical " +
-                         file.columns[c]);
+                         " is not a number, though the column's other values are; " +
+                         strayTextAdvice(file.columns[c], modelMissing));
         }
         row[k] = *number;
         continue;
@@ -561,7 +582,7 @@ ReadTable readTrainingTable(const std::string& rawText, const std::string& sourc
   ReadTable table;
   table.layout = layout;
   table.notes = encodingNotes;
-  readRows(file, plan, source, format, table);
+  readRows(file, plan, source, format, table, nullptr);
 
   // The classes: which values there are, and which is positive.
   std::set<std::string> seen;
@@ -653,7 +674,7 @@ ReadTable readTableAs(const std::string& rawText, const std::string& source,
   const ColumnPlan plan = planColumns(file, layout, false, source);
   table.layout = layout;
   table.hasClassColumn = plan.classColumn != kNone;
-  readRows(file, plan, source, format, table);
+  readRows(file, plan, source, format, table, &layout.missing);
   return table;
 }
 

@@ -117,7 +117,9 @@ ReadTable readTrainingTable(const std::string& text, const std::string& source,
 
 // Reads a table to apply a model to, as the model's layout says. The class column may be
 // absent. A category value the model never saw sets all of its attributes to 0, and a note
-// says so once per column.
+// says so once per column. A text in a column the layout reads as numbers is refused with
+// advice that works here: correct it or write a missing-value text of the model, or build the
+// model again with the column as categories.
 ReadTable readTableAs(const std::string& text, const std::string& source, const TableLayout& layout,
                       const NumberFormat& format);
 

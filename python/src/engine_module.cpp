@@ -483,6 +483,17 @@ std::shared_ptr<Fitted> fromText(const py::bytes& modelBytes, const std::string&
   return loaded;
 }
 
+// Raises `type` with the library's message. A message can quote bytes of a file or a table
+// that are not UTF-8: they are kept as \xNN escapes, so the message is never lost.
+void setPythonError(PyObject* type, const char* what) {
+  const std::string text = messageWithFullStop(what);
+  PyObject* message =
+      PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "backslashreplace");
+  if (message == nullptr) return;  // out of memory: that error stands
+  PyErr_SetObject(type, message);
+  Py_DECREF(message);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_engine, module) {
@@ -492,9 +503,9 @@ PYBIND11_MODULE(_engine, module) {
       if (failure) std::rethrow_exception(failure);
     } catch (const EInOutError& e) {
       // A file that cannot be opened, read or written.
-      PyErr_SetString(PyExc_OSError, messageWithFullStop(e.what()).c_str());
+      setPythonError(PyExc_OSError, e.what());
     } catch (const LadError& e) {
-      PyErr_SetString(PyExc_ValueError, messageWithFullStop(e.what()).c_str());
+      setPythonError(PyExc_ValueError, e.what());
     }
   });
 

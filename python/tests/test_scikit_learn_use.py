@@ -134,6 +134,16 @@ def test_model_files_that_cannot_be_read_or_written(wdbc, tmp_path):
     assert list(tmp_path.iterdir()) == []  # nothing written, no temporaries left
 
 
+def test_messages_quoting_bytes_that_are_not_utf8_reach_python(tmp_path):
+    # A model file with a byte that is not UTF-8 where a number belongs: the message quotes it,
+    # and Python gets the message with that byte escaped, never an empty error.
+    (tmp_path / "bad.MOD").write_bytes(b"Attributes=A\r\nCutpoints_Att_0=1\xff5\r\n")
+    with pytest.raises(ValueError) as raised:
+        LadClassifier.load(tmp_path / "bad")
+    message = str(raised.value)
+    assert "bad.MOD, line 2" in message and "1\\xff5" in message, message
+
+
 def test_engine_warnings_are_python_warnings():
     X = np.array([[0.0], [1.0], [2.0], [3.0]])
     with pytest.warns(LadWarning, match="exceeds the number of attributes"):

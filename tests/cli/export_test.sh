@@ -130,6 +130,75 @@ for table in patients.csv patients-new.csv; do
   check "pt on $table: Python, C and SQL, given the table's texts or their own missing values, give lad apply's scores" \
     "$python" "$here/export_table_check.py" "$table" pt.TBL applied.txt pt "$cc" "$sqlite"
 done
+# The same table with spaces around every value (" red ", " NA ", " 61,5 "): lad reads the
+# texts without them, and so does every export, SQL too.
+"$python" - <<'PY'
+import csv
+for name in ("patients", "patients-new"):
+    with open(f"{name}.csv", newline="", encoding="utf-8") as f:
+        rows = list(csv.reader(f, delimiter=";"))
+    for row in rows[1:]:
+        for c in range(1, len(row)):
+            row[c] = (" " + row[c] + "  ") if row[c] else " NA "
+    with open(f"{name}-spaced.csv", "w", newline="", encoding="utf-8") as f:
+        csv.writer(f, delimiter=";").writerows(rows)
+PY
+for table in patients-spaced.csv patients-new-spaced.csv; do
+  "$lad" apply "$table" --name pt > applied.txt 2>/dev/null
+  check "pt on $table, spaces around its texts: Python, C and SQL give lad apply's scores" \
+    "$python" "$here/export_table_check.py" "$table" pt.TBL applied.txt pt "$cc" "$sqlite"
+done
+check "and lad reads the spaced table as the plain one" \
+  test "$("$lad" apply patients-spaced.csv --name pt | cut -d, -f3)" = \
+  "$("$lad" apply patients.csv --name pt | cut -d, -f3)"
+
+# Characters that reorder or hide text (U+202E, U+2066, U+200F, U+061C, U+0085) in names and
+# category values never reach the exported code raw: the C compiles where GCC refuses every
+# such character, Python escapes them, and SQL, which has no portable escape, refuses them.
+"$python" - <<'PY'
+import csv
+marks = ["\u202e", "\u2066", "\u200f", "\u061c", "\u0085"]
+with open("bidi.csv", "w", newline="", encoding="utf-8") as f:
+    w = csv.writer(f, delimiter=";")
+    w.writerow(["id", "shade\u202e", "size", "class"])
+    for i in range(20):
+        w.writerow([f"r{i}", "v" + marks[i % 5] + "*/", str(1 + i % 2), int(i % 5 < 2)])
+PY
+"$lad" build bidi.csv --name bidi --degree 2 --positive-prevalence 0.1 \
+  --negative-prevalence 0.1 --quiet >/dev/null 2>&1 &&
+  "$lad" export --name bidi --to python -o bidi.py >/dev/null &&
+  "$lad" export --name bidi --to c -o bidi.c >/dev/null
+check "a model of such texts is exported to Python and C" test $? -eq 0
+check "no such character is in the code raw" "$python" -c '
+import re, sys
+for file in ("bidi.py", "bidi.c", "bidi.h"):
+    text = open(file, encoding="utf-8").read()
+    found = re.search("[\x00-\x09\x0b-\x1f\x7f-\x9f\u061c\u200e\u200f\u2028-\u202e\u2066-\u2069]", text)
+    if found:
+        sys.exit(f"{file}: U+{ord(found.group()):04X} raw")'
+if "$cc" -Wbidi-chars=any -E -x c /dev/null >/dev/null 2>&1; then
+  check "the C compiles with every bidirectional character an error" \
+    "$cc" -std=c99 -Wall -Wextra -pedantic -Werror -Wbidi-chars=any -Werror=bidi-chars -c -o bidi.o bidi.c
+else
+  echo "skipped: $cc has no -Wbidi-chars"
+fi
+"$lad" apply bidi.csv --name bidi > applied.txt 2>/dev/null
+check "the Python scores every row as lad apply does" "$python" - <<'PY'
+import csv, importlib.util as u
+s = u.spec_from_file_location("m", "bidi.py")
+m = u.module_from_spec(s)
+s.loader.exec_module(m)
+with open("bidi.csv", newline="", encoding="utf-8") as f:
+    rows = list(csv.DictReader(f, delimiter=";"))
+applied = [line.split(",")[-1] for line in open("applied.txt").read().split()]
+assert len(applied) == len(rows) == 20
+for row, score in zip(rows, applied):
+    assert "%.15g" % m.score(row) == "%.15g" % float(score), (row, score)
+PY
+err=$("$lad" export --name bidi --to sql -o bidi.sql 2>&1 >/dev/null)
+check "SQL refuses it, naming the character" grep -q "holds the character U+202E" <<<"$err"
+check "and writes nothing" test ! -e bidi.sql
+
 # Category values that are code in each language reach it only as texts: every row still
 # scores as lad apply gives it.
 "$python" - <<'PY'

@@ -88,6 +88,39 @@ check "a category never seen is warned about once" \
   test "$(grep -c "Column colour has values the model never saw (first 'purple')" <<<"$out")" -eq 1
 out=$("$lad" evaluate patients.csv --name pt)
 check "the model's layout reads its training table again for evaluation" grep -q "^Accuracy: " <<<"$out"
+# A word in a column the model learned as numbers: the commands that read a table by the model's
+# layout take no --missing or --categorical, so their advice is what works for them.
+sed 's/^"p02";"51"/"p02";"fifty"/' patients.csv > stray.csv
+for command in "apply stray.csv" "evaluate stray.csv" "patterns stray.csv" "explain stray.csv p01"; do
+  err=$("$lad" $command --name pt 2>&1 >/dev/null)
+  check "$command refuses the word with advice that works for it" test $? -eq 1 -a "$err" = \
+    "The data table, line 3, column 2 (age): 'fifty' is not a number, though the column's other values are; the model learned the column as numbers, and its table layout (NAME.TBL) reads it so: correct the value, or mark it missing with '', '?' or 'NA'; to read the column as categories, build the model again with --categorical age."
+done
+# Forecast lines are CSV: a name with a comma or a quote, a class with a line break, each read
+# back as one field, by a model and by a model per class.
+printf '%s\n' 'name,a,b,class' '"Smith, J",1,5,"x' 'y"' 'plain,2,6,e' '"say ""hi""",1.5,5.5,e' \
+  'q4,2.5,6.5,"x' 'y"' 'q5,3,7,"a,b"' 'q6,3.5,7.5,"a,b"' > quoted-names.csv
+"$lad" build quoted-names.csv --name qn --degree 1 --quiet >/dev/null 2>&1
+"$lad" build quoted-names.csv --name qt --degree 1 --positive e --quiet >/dev/null 2>&1
+"$lad" apply quoted-names.csv --name qt > qt-forecast.csv 2>/dev/null &&
+  "$lad" apply quoted-names.csv --name qn > qn-forecast.csv 2>/dev/null
+check "both models apply" test $? -eq 0
+check "their forecast lines read back as CSV: 3 fields, and 4 + 3 for a model per class" \
+  "$python" - <<'PY'
+import csv
+names = ["Smith, J", "plain", 'say "hi"', "q4", "q5", "q6"]
+classes = ["x\ny", "e", "e", "x\ny", "a,b", "a,b"]
+for file, width in (("qt-forecast.csv", 3), ("qn-forecast.csv", 7)):
+    with open(file, newline="", encoding="utf-8") as f:
+        rows = list(csv.reader(f))
+    assert [r[0] for r in rows] == names, (file, rows)
+    assert [r[1] for r in rows] == classes, (file, rows)
+    assert all(len(r) == width for r in rows), (file, rows)
+    if width == 7:
+        assert all(r[3] in ("x\ny", "e", "a,b") for r in rows), rows
+PY
+out=$("$lad" apply patients.csv --name pt)
+check "a forecast line whose fields need no quotes stays as it was" grep -qx "p01,sick,[-0-9.E]*" <<<"$out"
 
 # pandas and liac-arff write the same table three ways; each reads into the same model as the
 # plain form of it.
@@ -141,6 +174,13 @@ check "iris builds one model per class" grep -q "Class virginica: model iris-vir
 out=$("$lad" apply iris.csv --name iris)
 check "the forecast of several classes: name, class, score, forecast class, each class's score" \
   grep -Eq "^0,setosa,[-0-9.E]+,setosa,[-0-9.E]+,[-0-9.E]+,[-0-9.E]+$" <<<"$out"
+# The commands that read one model say that NAME is a model per class and which names to give.
+for command in "patterns iris.csv" "explain iris.csv 0" "export --to c"; do
+  err=$("$lad" $command --name iris 2>&1 >/dev/null)
+  check "$command on a model per class names its classes' models" test $? -eq 1 -a "$err" = \
+    "iris is a model per class (iris.CLS names one model for each class), not one model iris.MOD: apply and evaluate read it whole; patterns, explanations and exports read one model, so give one class's model as the name; its classes' models are 'iris-setosa', 'iris-versicolor' and 'iris-virginica'"
+done
+check "and one of them is read" "$lad" export --to c --name iris-setosa -o setosa.c
 out=$("$lad" evaluate iris.csv --name iris)
 check "iris's evaluation gives the 3 x 3 confusion matrix" grep -q "^Confusion matrix (rows: class, columns: forecast):" <<<"$out"
 accuracy=$(sed -n 's/^Accuracy: //p' <<<"$out")

@@ -3,6 +3,8 @@
 
 #include "ApplyModel.h"
 #include "BuildModel.h"
+#include "ClassModels.h"
+#include "Evaluation.h"
 #include "LadError.h"
 #include "ModelBuilding.h"
 #include "ModelPatterns.h"
@@ -291,4 +293,43 @@ TEST_F(CommandsTest, UselessModelsComeWithAdvice) {
   said.clear();
   runBuildModel(LearningParameters{}, sampleTable(), path("M"), nullptr, options);
   EXPECT_EQ(said, "");
+}
+
+// Forecast lines are CSV: a field that holds a comma, a quote or a line break is quoted, every
+// other stays as it stands; saved with the class each forecasts, under a header that fits.
+TEST(ForecastCsv, FieldsAreQuotedOnlyWhereNeeded) {
+  const NumberFormat comma{","};
+  const struct {
+    std::string name, classField;
+    double score;
+    NumberFormat format;
+    std::string line;
+  } cases[] = {
+      {"Obs1", "1", 0.5, NumberFormat{}, "Obs1,1,0.5"},
+      {"Smith, J", "sick", -0.25, NumberFormat{}, "\"Smith, J\",sick,-0.25"},
+      {"say \"hi\"", "x\ny", 0, NumberFormat{}, "\"say \"\"hi\"\"\",\"x\ny\",0"},
+      {"a b", "c\rd", 1, NumberFormat{}, "a b,\"c\rd\",1"},
+      {"o1", "0", 0.5, comma, "o1,0,\"0,5\""},  // a decimal comma is a comma
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(forecastLine(c.name, c.classField, c.score, c.format), c.line);
+  }
+  EXPECT_EQ(classForecastHeader({"setosa", "a,b"}),
+            "Name,Class,Score,Forecast,Score setosa,\"Score a,b\"");
+
+  TableLayout two;
+  two.classes = {"sick", "well"};
+  two.positive = "sick";
+  TableLayout three = two;
+  three.classes.push_back("dead");
+  SavedForecast saved{{"a,1,0.5", "b,0,-0.5", "c,,0"}, {0.5, -0.5, 0}, std::nullopt};
+  EXPECT_EQ(
+      forecastCsvLines(saved, kOtherClass),
+      (std::vector<std::string>{"Name,Class,Score,Forecast", "a,1,0.5,1", "b,0,-0.5,0", "c,,0,"}));
+  EXPECT_EQ(forecastCsvLines(saved, 0).back(), "c,,0,0");  // undecided counted as class 0
+  saved.layout = two;
+  EXPECT_EQ(forecastCsvLines(saved, 1),
+            (std::vector<std::string>{"Name,Class,Score,Forecast", "a,1,0.5,sick", "b,0,-0.5,well",
+                                      "c,,0,sick"}));
+  EXPECT_EQ(forecastClassText(-1, kOtherClass, three), "not sick");
 }

@@ -11,6 +11,7 @@
 #include "CodeText.h"
 #include "LadError.h"
 #include "ModelExport.h"
+#include "NameText.h"
 #include "TempDir.h"
 
 namespace {
@@ -71,6 +72,12 @@ TEST(CodeText, NamesAndComments) {
   EXPECT_EQ(pythonDocText("a\\N\"\"\"\t\xC3\xA9"), "a\\\\N\\\"\\\"\\\"?\xC3\xA9");
   EXPECT_EQ(pythonDocText("bad \xC3"), "bad ?");
   EXPECT_EQ(commentText("a*/b/*c\r\nd"), "a* /b/ *c??d");
+  // Characters that reorder or hide text: escaped in strings, shown by code point in comments.
+  EXPECT_EQ(pythonString("a\xE2\x80\xAE"
+                         "b\xC2\x85\xD8\x9C"),
+            "\"a\\u202eb\\x85\\u061c\"");
+  EXPECT_EQ(commentText("x\xE2\x81\xA6y\xE2\x80\x8F\xE2\x80\xA8"), "x<U+2066>y<U+200F><U+2028>");
+  EXPECT_EQ(pythonDocText("\xE2\x80\xAA\xC2\x9F\xE2\x80\x94"), "<U+202A><U+009F>\xE2\x80\x94");
 }
 
 class ModelExportTest : public TempDirTest {
@@ -188,6 +195,13 @@ TEST_F(ModelExportTest, TableExportRefusals) {
        {ExportLanguage::Sql},
        "A category of column 'c' holds the control character 0x09 after 'a', which SQL code "
        "cannot hold"},
+      {"c=a\xE2\x80\xAE,c=b,w",
+       {"c", "c", "w"},
+       {"a\xE2\x80\xAE", "b", ""},
+       {},
+       {ExportLanguage::Sql},
+       "A category of column 'c' holds the character U+202E after 'a', which SQL code cannot "
+       "hold"},
   };
   for (const Case& c : cases) {
     ModelRules rules = modelOf("Attributes=" + c.attributes + patterns);
@@ -206,5 +220,43 @@ TEST_F(ModelExportTest, TableExportRefusals) {
         }
       }
     }
+  }
+}
+
+// Names, categories and the model's name holding characters that reorder or hide text
+// (U+202E and the like, C1 controls): no such character is in any export raw, so that editors
+// and compilers show and read the code as it runs.
+TEST_F(ModelExportTest, NoHiddenCharacterReachesTheCodeRaw) {
+  const std::string hidden[] = {"\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x80\x8F", "\xD8\x9C",
+                                "\xC2\x85"};
+  std::string names;
+  std::vector<std::string> columns, values;
+  for (std::size_t i = 0; i < std::size(hidden); ++i) {
+    names += (i > 0 ? "," : "") + std::string("c=v") + hidden[i] + "*/";
+    columns.push_back("c");
+    values.push_back("v" + hidden[i] + "*/");
+  }
+  std::string mod = "Attributes=" + names + "\r\n";
+  for (std::size_t i = 0; i < std::size(hidden); ++i) {
+    mod += "Cutpoints_Att_" + std::to_string(i) + "=0.5\r\n";
+  }
+  mod += "Pospattern1=1:1:0,0:0:1\r\nNegpattern1=1:1:2,0:0:3,1:1:4\r\n";
+  const ModelRules plain = modelOf(mod);
+  ModelRules table = modelOf(mod);
+  table.readCategories(columns, values, {"NA\xE2\x80\xAE"});
+  const std::string modelName = "M\xE2\x80\xAE";
+  for (const ModelRules* rules : std::vector<const ModelRules*>{&plain, &table}) {
+    for (const ExportLanguage language : {ExportLanguage::Python, ExportLanguage::C}) {
+      std::string code = exportedCode(*rules, language, modelName, "m\xE2\x80\xAE.h");
+      if (language == ExportLanguage::C) code += cHeader(*rules, modelName, "m\xE2\x80\xAE.h");
+      for (std::size_t i = 0; i < code.size(); ++i) {
+        std::uint32_t point = 0;
+        if (code[i] == '\n' || hiddenCharacterLength(code, i, point) == 0) continue;
+        ADD_FAILURE() << codePointText(point) << " raw in the code, at "
+                      << code.substr(i > 40 ? i - 40 : 0, 80);
+        break;
+      }
+    }
+    EXPECT_THROW(exportedCode(*rules, ExportLanguage::Sql, modelName), LadError);
   }
 }

@@ -1,8 +1,11 @@
 // The run history file: records written and read back, lines that are not records left out
 // and counted, and two runs side by side.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "LadError.h"
 #include "RunHistory.h"
@@ -100,6 +103,71 @@ TEST_F(RunHistoryFile, KeepsTheNewestRuns) {
   ASSERT_EQ(history.runs.size(), kRunsKept);
   EXPECT_EQ(history.runs.front().model, "M3");
   EXPECT_EQ(history.runs.back().model, "M" + std::to_string(kRunsKept + 2));
+}
+
+// Read from its end: the newest runs whatever is before them, lines that are not runs counted
+// among those read, a last line without its line break, a line longer than any run.
+TEST_F(RunHistoryFile, ReadsTheNewestRunsFromTheEnd) {
+  const std::string file = path(kRunHistoryFile);
+  RunRecord run = sampleRun();
+  const auto runs = [&](std::size_t from, std::size_t to) {
+    std::string text;
+    for (std::size_t i = from; i < to; ++i) {
+      run.model = "M" + std::to_string(i);
+      text += runHistoryLine(run) + (i % 3 == 0 ? "\r\n" : "\n");
+    }
+    return text;
+  };
+  const std::string header = runHistoryHeader() + "\n";
+  const std::string longLine(3 << 20, 'x');  // several blocks, no line break
+  struct Case {
+    std::string text;
+    std::size_t count;
+    std::string first, last;
+    std::int64_t unread;
+  };
+  const Case cases[] = {
+      {header + runs(0, 3), 3, "M0", "M2", 0},
+      {runs(0, 2) + "not a run\n" + runs(2, 4).substr(0, runs(2, 4).size() - 1), 4, "M0", "M3", 1},
+      {header + runs(0, kRunsKept + 700) + "\n\n", kRunsKept, "M700",
+       "M" + std::to_string(kRunsKept + 699), 0},
+      {header + longLine + "\n" + runs(0, 2), 2, "M0", "M1", 1},
+      {header + runs(0, 2) + longLine + "\n" + runs(2, 3) + longLine, 3, "M0", "M2", 2},
+      {longLine, 0, "", "", 1},
+      {"", 0, "", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    write(file, c.text);
+    const RunHistory history = readRunHistory(file);
+    ASSERT_EQ(history.runs.size(), c.count);
+    if (c.count > 0) {
+      EXPECT_EQ(history.runs.front().model, c.first);
+      EXPECT_EQ(history.runs.back().model, c.last);
+    }
+    EXPECT_EQ(history.unreadLines, c.unread);
+    EXPECT_EQ(history.note, "");
+  }
+}
+
+// A FIFO named like the history is neither waited on nor written through: the read says why it
+// is skipped, the append refuses with the reason.
+TEST_F(RunHistoryFile, AFifoIsSkippedWithoutWaiting) {
+  const std::string file = path(kRunHistoryFile);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  const RunHistory history = readRunHistory(file);
+  EXPECT_TRUE(history.runs.empty());
+  EXPECT_EQ(history.note, "The run history " + file + " is not read: it is not a regular file.");
+  try {
+    appendRun(file, sampleRun());
+    ADD_FAILURE() << "written through a FIFO";
+  } catch (const LadError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot write the run history \"" + file + "\": " + std::strerror(ENXIO));
+  }
+  // The folder itself is not a file either.
+  EXPECT_EQ(readRunHistory(path("")).note.find("is not read: it is not a regular file"),
+            std::string("The run history " + path("") + " ").size());
 }
 
 TEST(RunHistory, ComparesTwoRunsFieldByField) {
