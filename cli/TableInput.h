@@ -7,10 +7,10 @@
 
 // The help of every command's TABLE argument.
 inline constexpr const char* kTableHelp =
-    "data table file (default: the sample table; - for stdin)";
+    "data table file, plain or gzip-compressed (default: the sample table; - for stdin)";
 
 // The text of TABLE: the built-in sample table when TABLE is empty, standard input for "-",
-// otherwise the file.
+// otherwise the file; gzip data (NAME.csv.gz) is unpacked first.
 std::string readTable(const std::string& table);
 
 // The number format of LC_NUMERIC, for every number the commands read and write.

@@ -59,6 +59,7 @@ int build(MpiRun& run, const BuildArguments& arguments, const NumberFormat& form
     BuildOptions options;
     options.format.decimalSeparator = separator;
     options.control.threads = arguments.threads;
+    options.control.memoryLimit = arguments.memoryLimit();
     options.control.processes = run.size();
     options.reading = arguments.reading.options();
     options.source = tableSource(arguments.table);

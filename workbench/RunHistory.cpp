@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "Intake.h"
 #include "LadError.h"
 #include "NumberText.h"
 
@@ -90,7 +91,8 @@ std::string parametersSummary(const LearningParameters& p) {
          "/" + numberText(p.negativeHomogeneity, plain) + "/" +
          numberText(p.negativePrevalence, plain) +
          (p.discretization == Discretization::ClassAware ? ", class-aware" : "") +
-         (p.coverTarget > 0 ? ", cover " + integerText(p.coverTarget) : "");
+         (p.coverTarget > 0 ? ", cover " + integerText(p.coverTarget) : "") +
+         (p.supportCover != kSupportAuto ? ", support " + supportCoverWord(p.supportCover) : "");
 }
 
 std::string timeNow() {
