@@ -15,6 +15,7 @@
 // Each build runs with the support set of the default (auto) and then with every attribute
 // (--support all), as before support sets: that search is refused at once when its estimate
 // does not fit the memory, and the time to that refusal is printed instead.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -50,6 +51,17 @@ double statusMegabytes(const std::string& key) {
   return -1;
 }
 
+// The processor seconds this process has used, user and system, over all its threads: on a
+// shared machine they say what a step costs better than the wall time does.
+double processorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Makes the peak resident memory start again from what is resident now.
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
@@ -57,9 +69,10 @@ void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 void step(const char* name, const std::function<void()>& work) {
   resetPeak();
   const auto start = Clock::now();
+  const double processor = processorSeconds();
   work();
-  std::printf("  %-11s %8.3f s  peak %6.0f MB\n", name, secondsSince(start),
-              statusMegabytes("VmHWM"));
+  std::printf("  %-11s %8.3f s  (processor %6.3f s)  peak %6.0f MB\n", name, secondsSince(start),
+              processorSeconds() - processor, statusMegabytes("VmHWM"));
   std::fflush(stdout);
 }
 
@@ -80,14 +93,16 @@ void build(const TrainingTable& table, LearningParameters parameters, int thread
   control.supportChosen = [&](const SupportSet& s) { kept = s.attributes.size(); };
   resetPeak();
   const auto start = Clock::now();
+  const double processor = processorSeconds();
   try {
     const Model model = buildModel(table, parameters, control);
     const double peak = statusMegabytes("VmHWM");
     std::printf("  discretize  %8.3f s\n  support     %8.3f s  (%zu of %zu attributes kept)\n"
                 "  search      %8.3f s  (%d positive, %d negative patterns)\n"
-                "  build peak  %8.3f s  peak %6.0f MB\n",
+                "  whole build %8.3f s  (processor %6.3f s)  peak %6.0f MB\n",
                 discretize, support, kept, table.columns(), search, model.positive().size(),
-                model.negative().size(), secondsSince(start), peak);
+                model.negative().size(), secondsSince(start), processorSeconds() - processor,
+                peak);
     BuildOptions options;
     options.control.threads = threads;
     step("write", [&] {

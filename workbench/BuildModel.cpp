@@ -159,7 +159,7 @@ PatternCounts runBuildModel(const LearningParameters& parameters, const std::str
     warnOfDegree(parameters, table, options);
     const Model model = buildModel(
         table, parameters,
-        notingSupport(options.control, table, parameters.supportCover, options.note));
+        notingSupport(options.control, table, parameters.supportCover, options.supportKept));
     if (options.control.cancelled()) throw LadError("Build cancelled");
     if (parameters.discretization == Discretization::ClassAware && options.attributesSearched) {
       options.attributesSearched(searchedAttributeCount(model, parameters),

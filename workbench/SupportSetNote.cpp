@@ -13,7 +13,7 @@ std::string supportSetNote(const SupportSet& support, const TrainingTable& table
                      (cover == 1 ? std::string("once") : integerText(cover) + " times");
   for (std::size_t i = 0; i < support.attributes.size(); ++i) {
     const std::size_t k = support.attributes[i];
-    text += (i == 0 ? ": " : ", ") + (k < names.size() ? names[k] : integerText(k + 1));
+    text += (i == 0 ? ": " : ", ") + (k < names.size() ? names[k] : integerText(static_cast<std::int64_t>(k + 1)));
   }
   if (support.pairsShort > 0) {
     text += ". " + integerText(support.pairsShort) + " of " + integerText(support.pairs) +

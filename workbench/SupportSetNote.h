@@ -5,6 +5,7 @@
 #include <string>
 
 #include "BuildControl.h"
+#include "LearningParameters.h"
 #include "SupportSet.h"
 #include "TrainingTable.h"
 
