@@ -53,10 +53,10 @@ code=$?
 ms=$(( ($(date +%s%N) - start) / 1000000 ))
 check "a search over the memory limit exits 1" test $code -eq 1
 check "it is refused within seconds ($ms ms)" test $ms -lt 10000
-check "the refusal says what the search would hold" grep -q "^The search of .* subsets of 3 of 1200 attributes would find about .* patterns and hold about .*, more than the 64.0 MB that the memory limit allows; what would fit: " <<<"$err"
+check "the refusal says what the search would hold" grep -q "^The search of .* subsets of 3 of 1200 attributes would find about .* patterns and hold about .*, more than the 64 MB that the memory limit allows; what would fit: " <<<"$err"
 check "the refusal offers a support set" grep -q "a support set of [13] (--support [13]: [0-9]* attributes" <<<"$err"
 check "a refused build writes nothing" test ! -e big.MOD
-for bad in 0 12Q -5 ""; do
+for bad in 0 12Q -5 4G2 99999999999999T; do
   err=$("$lad" build wide.csv --name bad --memory "$bad" 2>&1 >/dev/null)
   check "--memory '$bad' is refused with what it takes" grep -q "^--memory: .* is not a memory size; give a whole number of bytes above 0" <<<"$err"
 done
@@ -66,7 +66,8 @@ for bad in none 0 -1 2x; do
 done
 
 # Builds that find nothing say so, and what to try.
-err=$("$lad" build wide.csv --name nothing --discretize class-aware --grid-size 2 2>&1 >/dev/null)
+printf 'Name,A,B,Class\na,1,1,1\nb,1,1,0\nc,2,2,1\nd,2,2,0\n' > four.csv
+err=$("$lad" build four.csv --name nothing --discretize class-aware 2>&1 >/dev/null)
 check "class-aware cut points that split nothing are said" grep -q "^Warning: The class-aware cut points split no attribute" <<<"$err"
 err=$("$lad" build wide.csv --name none --positive-homogeneity 1 --negative-homogeneity 0 --positive-prevalence 1 --negative-prevalence 1 2>&1 >/dev/null)
 check "no pattern found is said with what to try" grep -q "No positive pattern was found; try a Positive Homogeneity below" <<<"$err"
