@@ -81,28 +81,36 @@ void build(const TrainingTable& table, LearningParameters parameters, int thread
   BuildControl control;
   control.threads = threads;
   // The steps inside buildModel, as it times them; the peak is that of the whole build.
-  double discretize = 0, support = 0, search = 0;
+  // Wall and processor seconds of each.
+  double discretize[2] = {}, support[2] = {}, search[2] = {};
+  double lastProcessor = processorSeconds();
   control.stepTimed = [&](const char* name, double seconds) {
-    if (std::strcmp(name, "discretize") == 0) discretize = seconds;
-    if (std::strcmp(name, "support") == 0) support = seconds;
-    if (std::strcmp(name, "search and merge") == 0 || std::strcmp(name, "order") == 0) {
-      search += seconds;
+    const double now = processorSeconds();
+    const double both[2] = {seconds, now - lastProcessor};
+    lastProcessor = now;
+    for (int i = 0; i < 2; ++i) {
+      if (std::strcmp(name, "discretize") == 0) discretize[i] = both[i];
+      if (std::strcmp(name, "support") == 0) support[i] = both[i];
+      if (std::strcmp(name, "search and merge") == 0 || std::strcmp(name, "order") == 0) {
+        search[i] += both[i];
+      }
     }
   };
   std::size_t kept = table.columns();
   control.supportChosen = [&](const SupportSet& s) { kept = s.attributes.size(); };
   resetPeak();
   const auto start = Clock::now();
-  const double processor = processorSeconds();
+  const double processor = lastProcessor;
   try {
     const Model model = buildModel(table, parameters, control);
     const double peak = statusMegabytes("VmHWM");
-    std::printf("  discretize  %8.3f s\n  support     %8.3f s  (%zu of %zu attributes kept)\n"
-                "  search      %8.3f s  (%d positive, %d negative patterns)\n"
+    std::printf("  discretize  %8.3f s  (processor %6.3f s)\n"
+                "  support     %8.3f s  (processor %6.3f s)  %zu of %zu attributes kept\n"
+                "  search      %8.3f s  (processor %6.3f s)  %d positive, %d negative patterns\n"
                 "  whole build %8.3f s  (processor %6.3f s)  peak %6.0f MB\n",
-                discretize, support, kept, table.columns(), search, model.positive().size(),
-                model.negative().size(), secondsSince(start), processorSeconds() - processor,
-                peak);
+                discretize[0], discretize[1], support[0], support[1], kept, table.columns(),
+                search[0], search[1], model.positive().size(), model.negative().size(),
+                secondsSince(start), processorSeconds() - processor, peak);
     BuildOptions options;
     options.control.threads = threads;
     step("write", [&] {
