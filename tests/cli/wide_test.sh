@@ -40,7 +40,7 @@ kept=$(grep -o "^Support set: [0-9]*" <<<"$err" | grep -o "[0-9]*$")
 check "the support set is small" test "$kept" -ge 2 -a "$kept" -le 60
 check "the model file keeps every attribute's cut points" grep -q "^Cutpoints_Att_1199=" wide.MOD
 check "the wide model applies" bash -c "'$lad' apply wide.csv --name wide | wc -l | grep -qx 30"
-err=$("$lad" build wide.csv --name all --degree 2 --support all 2>&1 >/dev/null)
+err=$("$lad" build wide.csv --name all --degree 1 --support all 2>&1 >/dev/null)
 check "--support all keeps every attribute" bash -c "! grep -q 'Support set' <<<'$err'"
 err=$("$lad" build wide.csv --name one --degree 2 --support 1 2>&1 >/dev/null)
 one=$(grep -o "^Support set: [0-9]*" <<<"$err" | grep -o "[0-9]*$")
