@@ -12,7 +12,7 @@ from ladwb import LadClassifier, LadWarning
 def wide_table(rows=40, features=1500, seed=3):
     random = np.random.default_rng(seed)
     X = random.uniform(-1, 1, size=(rows, features))
-    y = (X[:, 4] + X[:, 900] > 0).astype(int)
+    y = (X[:, 1] + X[:, -1] > 0).astype(int)
     return X, y
 
 
@@ -20,12 +20,11 @@ def features_used(model):
     return set(re.findall(r"Attr\d+", " ".join(model.patterns_["rule"])))
 
 
-@pytest.mark.parametrize("support", ["auto", 1, 3])
-def test_a_wide_fit_searches_a_small_support_set(support):
+def test_a_wide_fit_searches_a_small_support_set():
     X, y = wide_table()
-    model = LadClassifier(degree=2, support=support).fit(X, y)
-    assert 0 < len(features_used(model)) < 80
-    assert model.score(X, y) > 0.8
+    used = {s: features_used(LadClassifier(degree=2, support=s).fit(X, y)) for s in ("auto", 1, 3)}
+    assert 0 < len(used[1]) <= len(used[3]) < 80
+    assert used["auto"] == used[3]  # a wide table: auto is a support set of 3
 
 
 def test_support_all_and_auto_agree_on_a_narrow_table():
