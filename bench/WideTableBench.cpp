@@ -63,7 +63,9 @@ double processorSeconds() {
 }
 
 // Makes the peak resident memory start again from what is resident now.
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void resetPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 // Runs a step: its wall time and the peak resident memory while it ran.
 void step(const char* name, const std::function<void()>& work) {
@@ -104,13 +106,14 @@ void build(const TrainingTable& table, LearningParameters parameters, int thread
   try {
     const Model model = buildModel(table, parameters, control);
     const double peak = statusMegabytes("VmHWM");
-    std::printf("  discretize  %8.3f s  (processor %6.3f s)\n"
-                "  support     %8.3f s  (processor %6.3f s)  %zu of %zu attributes kept\n"
-                "  search      %8.3f s  (processor %6.3f s)  %d positive, %d negative patterns\n"
-                "  whole build %8.3f s  (processor %6.3f s)  peak %6.0f MB\n",
-                discretize[0], discretize[1], support[0], support[1], kept, table.columns(),
-                search[0], search[1], model.positive().size(), model.negative().size(),
-                secondsSince(start), processorSeconds() - processor, peak);
+    std::printf(
+        "  discretize  %8.3f s  (processor %6.3f s)\n"
+        "  support     %8.3f s  (processor %6.3f s)  %zu of %zu attributes kept\n"
+        "  search      %8.3f s  (processor %6.3f s)  %d positive, %d negative patterns\n"
+        "  whole build %8.3f s  (processor %6.3f s)  peak %6.0f MB\n",
+        discretize[0], discretize[1], support[0], support[1], kept, table.columns(), search[0],
+        search[1], model.positive().size(), model.negative().size(), secondsSince(start),
+        processorSeconds() - processor, peak);
     BuildOptions options;
     options.control.threads = threads;
     step("write", [&] {

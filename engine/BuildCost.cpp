@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "CellCounters.h"
 #include "CutpointGrid.h"
 #include "LadError.h"
 #include "NumberText.h"
@@ -13,7 +14,6 @@
 #include "SubsetSearch.h"
 #include "SupportSet.h"
 #include "SystemMemory.h"
-#include "CellCounters.h"
 
 std::string countText(double count) {
   if (count < 1e6) return integerText(static_cast<std::int64_t>(count));
@@ -80,11 +80,11 @@ arrint searchedBinCounts(const TrainingTable& table, const LearningParameters& p
   if (cover <= 0 || table.positives() == 0 || table.negatives() == 0) {
     return largestBinCounts(table.values(), parameters.gridSize);
   }
-  const CutpointGrid grid = parameters.discretization == Discretization::ClassAware
-                                ? CutpointGrid::classAware(table.values(), table.classes(),
-                                                           table.columns(), parameters.gridSize)
-                                : CutpointGrid::equalFrequency(table.values(), table.columns(),
-                                                               parameters.gridSize);
+  const CutpointGrid grid =
+      parameters.discretization == Discretization::ClassAware
+          ? CutpointGrid::classAware(table.values(), table.classes(), table.columns(),
+                                     parameters.gridSize)
+          : CutpointGrid::equalFrequency(table.values(), table.columns(), parameters.gridSize);
   std::vector<std::size_t> candidates;
   for (std::size_t k = 0; k < table.columns(); ++k) {
     if (grid.binCount(k) > 1) candidates.push_back(k);
@@ -96,8 +96,8 @@ arrint searchedBinCounts(const TrainingTable& table, const LearningParameters& p
   return sizes;
 }
 
-SearchEstimate estimateSearch(const SearchData& data, std::int32_t attributes,
-                              std::int32_t degree, int threads) {
+SearchEstimate estimateSearch(const SearchData& data, std::int32_t attributes, std::int32_t degree,
+                              int threads) {
   SearchEstimate estimate;
   const std::int32_t d = std::min(attributes, std::max(degree, 0));
   if (d <= 0) return estimate;
@@ -111,9 +111,8 @@ SearchEstimate estimateSearch(const SearchData& data, std::int32_t attributes,
   SubsetPatterns found;
   double patterns = 0;
   for (std::int64_t i = 0; i < sample; ++i) {
-    const auto index = static_cast<std::int64_t>(static_cast<double>(i) *
-                                                 static_cast<double>(subsets) /
-                                                 static_cast<double>(sample));
+    const auto index = static_cast<std::int64_t>(
+        static_cast<double>(i) * static_cast<double>(subsets) / static_cast<double>(sample));
     const arrint map = subsetAt(attributes, d, std::min(index, subsets - 1));
     arrint dims;
     for (const std::int32_t k : map) dims.push_back(data.sizes[static_cast<std::size_t>(k)]);
@@ -129,10 +128,10 @@ SearchEstimate estimateSearch(const SearchData& data, std::int32_t attributes,
   // A pattern's corners and entry in its set (PatternSet), the same again while the sets are
   // put in order, and a bit per observation for the record of what it covers.
   const double perPattern = 2.0 * (12.0 * d + 28) + static_cast<double>(data.rows()) / 8;
-  const double bytes = static_cast<double>(cost.buildBytes) +
-                       static_cast<double>(std::max(threads, 1)) *
-                           static_cast<double>(cost.threadBytes) +
-                       estimate.patterns * perPattern;
+  const double bytes =
+      static_cast<double>(cost.buildBytes) +
+      static_cast<double>(std::max(threads, 1)) * static_cast<double>(cost.threadBytes) +
+      estimate.patterns * perPattern;
   estimate.bytes = bytes >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max()
                                    : static_cast<std::uint64_t>(bytes);
   return estimate;

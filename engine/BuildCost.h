@@ -45,8 +45,8 @@ struct SearchEstimate {
 // order, and counting their patterns: a fraction of a second, the same at any thread count.
 // Each pattern found is held with its corners, its description's entry and the record of which
 // of the observations it covers.
-SearchEstimate estimateSearch(const SearchData& data, std::int32_t attributes,
-                              std::int32_t degree, int threads);
+SearchEstimate estimateSearch(const SearchData& data, std::int32_t attributes, std::int32_t degree,
+                              int threads);
 
 // The bytes that a memory limit of this text stands for: a whole number with an optional unit
 // K, M, G or T (powers of 1024, "B" after it or not: 512M, 4G, 2GB); raises LadError naming

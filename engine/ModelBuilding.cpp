@@ -133,11 +133,10 @@ void requireSearchFits(const SearchData& data, const TrainingTable& table,
   const BuildCost cost = estimateBuildCost(data.rows(), data.sizes, parameters.degree);
   const double subsets =
       static_cast<double>(subsetCount(attributes, std::min(parameters.degree, attributes)));
-  const double roomy = static_cast<double>(cost.buildBytes) +
-                       threads * static_cast<double>(cost.threadBytes) +
-                       subsets * 2.0 * static_cast<double>(cost.largestCells) *
-                           (2.0 * (12.0 * parameters.degree + 28) +
-                            static_cast<double>(data.rows()) / 8);
+  const double roomy =
+      static_cast<double>(cost.buildBytes) + threads * static_cast<double>(cost.threadBytes) +
+      subsets * 2.0 * static_cast<double>(cost.largestCells) *
+          (2.0 * (12.0 * parameters.degree + 28) + static_cast<double>(data.rows()) / 8);
   if (roomy <= static_cast<double>(allowed)) return;
   const SearchEstimate estimate = estimateSearch(data, attributes, parameters.degree, threads);
   if (estimate.bytes <= allowed) return;
@@ -151,9 +150,8 @@ void requireSearchFits(const SearchData& data, const TrainingTable& table,
   throw LadError(
       "The search of " + countText(estimate.subsets) + " subsets of " +
       integerText(std::min(parameters.degree, attributes)) + " of " + integerText(attributes) +
-      " attributes would find about " + countText(estimate.patterns) +
-      " patterns and hold about " + byteSize(estimate.bytes) + ", more than the " +
-      allowedText(control, allowed) + "; " +
+      " attributes would find about " + countText(estimate.patterns) + " patterns and hold about " +
+      byteSize(estimate.bytes) + ", more than the " + allowedText(control, allowed) + "; " +
       whatWouldFit(table, parameters, grid, cover > 0 ? searched : candidates, cover, threads,
                    allowed));
 }

@@ -17,8 +17,8 @@
 #include "ModelReports.h"
 #include "NumberText.h"
 #include "SaveLock.h"
-#include "SupportSetNote.h"
 #include "SubsetSweep.h"
+#include "SupportSetNote.h"
 #include "SystemMemory.h"
 
 namespace {

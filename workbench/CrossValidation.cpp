@@ -175,7 +175,8 @@ TuningGrid withoutRepeats(const TuningGrid& grid) {
 
 // Of the support sets tried, the one whose search costs most on this table: every attribute,
 // else the set that tells each pair apart the most times.
-std::int32_t costliestSupport(const std::vector<std::int32_t>& supports, const TrainingTable& table) {
+std::int32_t costliestSupport(const std::vector<std::int32_t>& supports,
+                              const TrainingTable& table) {
   std::int32_t costliest = 1;
   for (const std::int32_t support : supports) {
     const std::int32_t cover = supportCoverFor(support, table.rows(), table.columns());
@@ -544,26 +545,26 @@ std::vector<CrossValidationResult> tuneParameters(
   for (const std::int32_t degree : degrees) {
     for (const Discretization discretization : discretizations) {
       for (const std::int32_t cover : covers) {
-       for (const std::int32_t support : supports) {
-        for (const double ph : grid.positiveHomogeneity) {
-          for (const double pp : grid.positivePrevalence) {
-            for (const double nh : grid.negativeHomogeneity) {
-              for (const double np : grid.negativePrevalence) {
-                LearningParameters set = parameters;
-                set.degree = degree;
-                set.discretization = discretization;
-                set.coverTarget = cover;
-                set.supportCover = support;
-                set.positiveHomogeneity = ph;
-                set.positivePrevalence = pp;
-                set.negativeHomogeneity = nh;
-                set.negativePrevalence = np;
-                sets.push_back(set);
+        for (const std::int32_t support : supports) {
+          for (const double ph : grid.positiveHomogeneity) {
+            for (const double pp : grid.positivePrevalence) {
+              for (const double nh : grid.negativeHomogeneity) {
+                for (const double np : grid.negativePrevalence) {
+                  LearningParameters set = parameters;
+                  set.degree = degree;
+                  set.discretization = discretization;
+                  set.coverTarget = cover;
+                  set.supportCover = support;
+                  set.positiveHomogeneity = ph;
+                  set.positivePrevalence = pp;
+                  set.negativeHomogeneity = nh;
+                  set.negativePrevalence = np;
+                  sets.push_back(set);
+                }
               }
             }
           }
         }
-       }
       }
     }
   }
@@ -631,10 +632,10 @@ ValidationCost tuningCost(const LearningParameters& parameters, const TuningGrid
                           const NumberFormat& format) {
   const TuningGrid grid = withoutRepeats(typed);
   double sets = 1;
-  for (const std::size_t n : {grid.positiveHomogeneity.size(), grid.positivePrevalence.size(),
-                              grid.negativeHomogeneity.size(), grid.negativePrevalence.size(),
-                              grid.discretizations.size(), grid.coverTargets.size(),
-                              grid.supportCovers.size()}) {
+  for (const std::size_t n :
+       {grid.positiveHomogeneity.size(), grid.positivePrevalence.size(),
+        grid.negativeHomogeneity.size(), grid.negativePrevalence.size(),
+        grid.discretizations.size(), grid.coverTargets.size(), grid.supportCovers.size()}) {
     sets *= static_cast<double>(std::max<std::size_t>(n, 1));
   }
   LearningParameters costliest = parameters;

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include "LadError.h"
-#include "TextRoutines.h"
 #include "KeyedLists.h"
+#include "LadError.h"
 #include "NameText.h"
 #include "NumberText.h"
 #include "TableText.h"
+#include "TextRoutines.h"
 
 namespace {
 

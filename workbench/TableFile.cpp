@@ -41,8 +41,9 @@ std::string gunzipped(const std::string& bytes, const std::string& source) {
   // One member after another, as gzip writes a file it was given in pieces.
   while (consumed < bytes.size()) {
     if (!isGzip(bytes.substr(consumed, 2))) {
-      throw LadError(source + " is not a readable gzip file: bytes that are no gzip data follow "
-                              "its compressed data at byte " +
+      throw LadError(source +
+                     " is not a readable gzip file: bytes that are no gzip data follow "
+                     "its compressed data at byte " +
                      std::to_string(consumed) +
                      "; give the table uncompressed, or as a whole .gz file made by gzip");
     }

@@ -157,10 +157,9 @@ std::vector<std::string> tuningReport(const std::vector<CrossValidationResult>& 
   };
   lines.push_back(
       cell("Rank", 5) + (degrees ? cell("Degree", 7) : "") + (cuts ? cell("Cuts", 7) : "") +
-      (covers ? cell("Select", 9) : "") + (supports ? cell("Support", 8) : "") +
-      cell("PosHom", 8) + cell("PosPrev", 8) +
-      cell("NegHom", 8) + cell("NegPrev", 8) + cell("Balanced", 10) + cell("(SD)", 8) +
-      cell("Accuracy", 10) + cell("AUC", 8) +
+      (covers ? cell("Select", 9) : "") + (supports ? cell("Support", 8) : "") + cell("PosHom", 8) +
+      cell("PosPrev", 8) + cell("NegHom", 8) + cell("NegPrev", 8) + cell("Balanced", 10) +
+      cell("(SD)", 8) + cell("Accuracy", 10) + cell("AUC", 8) +
       cell(!ranked.empty() && ranked.front().multiClass() ? "Macro F1" : "Undecided", 10) +
       cell("Patterns", 10));
   for (std::size_t i = 0; i < ranked.size(); ++i) {

@@ -163,11 +163,11 @@ std::shared_ptr<Fitted> fit(const std::string& tableText, std::int32_t gridSize,
                             std::int32_t degree, double positiveHomogeneity,
                             double positivePrevalence, double negativeHomogeneity,
                             double negativePrevalence, std::int32_t coverTarget, bool classAware,
-                            std::int32_t supportCover, int threads, const py::object& progress, const py::object& warn) {
-  const LearningParameters parameters =
-      learningParameters(gridSize, degree, positiveHomogeneity, positivePrevalence,
-                         negativeHomogeneity, negativePrevalence, coverTarget, classAware,
-                         supportCover);
+                            std::int32_t supportCover, int threads, const py::object& progress,
+                            const py::object& warn) {
+  const LearningParameters parameters = learningParameters(
+      gridSize, degree, positiveHomogeneity, positivePrevalence, negativeHomogeneity,
+      negativePrevalence, coverTarget, classAware, supportCover);
   auto fitted = std::make_shared<Fitted>();
   fitted->trainingTable = tableText;
   fitted->built = true;
@@ -187,12 +187,11 @@ std::shared_ptr<ClassSet> fitClasses(const std::string& tableText, std::int32_t 
                                      std::int32_t degree, double positiveHomogeneity,
                                      double positivePrevalence, double negativeHomogeneity,
                                      double negativePrevalence, std::int32_t coverTarget,
-                                     bool classAware, std::int32_t supportCover, int threads, const py::object& progress,
-                                     const py::object& warn) {
-  const LearningParameters parameters =
-      learningParameters(gridSize, degree, positiveHomogeneity, positivePrevalence,
-                         negativeHomogeneity, negativePrevalence, coverTarget, classAware,
-                         supportCover);
+                                     bool classAware, std::int32_t supportCover, int threads,
+                                     const py::object& progress, const py::object& warn) {
+  const LearningParameters parameters = learningParameters(
+      gridSize, degree, positiveHomogeneity, positivePrevalence, negativeHomogeneity,
+      negativePrevalence, coverTarget, classAware, supportCover);
   auto set = std::make_shared<ClassSet>();
   set->built = true;
   runWatched(

@@ -1,5 +1,3 @@
-#include "SupportSet.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include "Intake.h"
 #include "ModelBuilding.h"
 #include "SubsetSweep.h"
+#include "SupportSet.h"
 
 namespace {
 
@@ -21,8 +20,7 @@ constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
 //   a2 tells the same 9 pairs apart but misses a value (so only 6), a3 is constant.
 struct Fixture {
   matreal rows = {
-      {1, 1, 1, 0},        {0, 1, 1, 0},       {0, 1, kMissing, 0},
-      {0, 0, 0, 0},        {0, 0, 0, 0},       {0, 0, 0, 0},
+      {1, 1, 1, 0}, {0, 1, 1, 0}, {0, 1, kMissing, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
   };
   arrint classes = {1, 1, 1, 0, 0, 0};
   CutpointGrid grid{matreal(4, arrreal{0.5})};
@@ -75,8 +73,7 @@ TEST(SupportSet, AWideTableGetsOneSetAtAnyThreadCountAndTheSearchKeepsToIt) {
   parameters.degree = 2;
   parameters.positiveHomogeneity = 0.9;
   parameters.negativeHomogeneity = 0.1;
-  const TrainingTable table =
-      intake(parameters, generatedTable(40, 1500, 11), NumberFormat{});
+  const TrainingTable table = intake(parameters, generatedTable(40, 1500, 11), NumberFormat{});
   ASSERT_TRUE(isWideTable(table.rows(), table.columns()));
   const CutpointGrid grid = CutpointGrid::equalFrequency(table.values(), table.columns(), 8);
   std::vector<std::size_t> all(table.columns());
@@ -84,7 +81,8 @@ TEST(SupportSet, AWideTableGetsOneSetAtAnyThreadCountAndTheSearchKeepsToIt) {
   SupportSet first;
   for (const int threads : {1, 2, 4}) {
     SupportSet s;
-    runWithThreads(threads, [&] { s = chooseSupportSet(table.values(), table.classes(), grid, all, 3); });
+    runWithThreads(threads,
+                   [&] { s = chooseSupportSet(table.values(), table.classes(), grid, all, 3); });
     if (threads == 1) {
       first = s;
       EXPECT_GT(s.attributes.size(), 3u);
@@ -103,8 +101,8 @@ TEST(SupportSet, AWideTableGetsOneSetAtAnyThreadCountAndTheSearchKeepsToIt) {
   for (const PatternSet* side : {&model.positive(), &model.negative()}) {
     for (std::int32_t i = 0; i < side->size(); ++i) {
       for (const std::int32_t attribute : side->pattern(i).map) {
-        EXPECT_TRUE(std::binary_search(chosen.begin(), chosen.end(),
-                                       static_cast<std::size_t>(attribute)));
+        EXPECT_TRUE(
+            std::binary_search(chosen.begin(), chosen.end(), static_cast<std::size_t>(attribute)));
       }
     }
   }
