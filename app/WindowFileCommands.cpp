@@ -19,6 +19,7 @@
 #include "Observations.h"
 #include "ParameterPanel.h"
 #include "QtText.h"
+#include "TableFile.h"
 #include "TableIntake.h"
 #include "TextFile.h"
 #include "WindowLook.h"
@@ -79,8 +80,8 @@ void WorkbenchWindow::openData() {
   if (job_ != nullptr || !mayDiscardEdits()) return;
   const auto chosen = chooseFile_(fileRequest(
       "Open Data",
-      "Data Files (*.txt *.csv *.arff);;Text Files (*.txt);;CSV Files (*.csv);;ARFF Files "
-      "(*.arff);;All Files (*)",
+      "Data Files (*.txt *.csv *.arff *.csv.gz *.arff.gz);;Text Files (*.txt);;CSV Files (*.csv "
+      "*.csv.gz);;ARFF Files (*.arff *.arff.gz);;All Files (*)",
       "", "txt", false));
   if (chosen) readDataFile(*chosen);
 }
@@ -96,7 +97,7 @@ void WorkbenchWindow::readDataFile(const QString& path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QString text;
   try {
-    text = displayText(readTextFile(toUtf8(path)));
+    text = displayText(readTableFile(toUtf8(path)));
     QApplication::restoreOverrideCursor();
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
@@ -153,8 +154,9 @@ void WorkbenchWindow::readDataFile(const QString& path) {
 }
 
 void WorkbenchWindow::saveTable() {
-  const QString initial =
-      dataFile_.isEmpty() ? QString("table.txt") : QFileInfo(dataFile_).fileName();
+  QString initial = dataFile_.isEmpty() ? QString("table.txt") : QFileInfo(dataFile_).fileName();
+  // The box is saved as plain text: a table opened packed is not offered its packed name.
+  if (initial.endsWith(".gz", Qt::CaseInsensitive)) initial.chop(3);
   const auto chosen = chooseFile_(fileRequest(
       "Save Table", "Text Files (*.txt);;CSV Files (*.csv);;All Files (*)", initial, "txt", true));
   if (!chosen) return;

@@ -30,6 +30,7 @@ struct BuildOutcome {
   QString warnings;
   std::optional<SelectionCounts> selection;
   std::optional<std::pair<std::int32_t, std::int32_t>> attributes;  // searched, of all
+  std::string support;  // the attributes a support set kept
   std::optional<ClassCounts> classes;                               // of the training table
 };
 
@@ -107,6 +108,7 @@ void WorkbenchWindow::buildModel() {
         options.control.selected = [&outcome](const SelectionCounts& kept) {
           outcome.selection = kept;
         };
+        options.supportKept = [&outcome](const std::string& text) { outcome.support = text; };
         options.attributesSearched = [&outcome](std::int32_t searched, std::int32_t all) {
           outcome.attributes = std::make_pair(searched, all);
         };
@@ -140,6 +142,7 @@ void WorkbenchWindow::buildModel() {
                        .arg(outcome.attributes->first)
                        .arg(outcome.attributes->second);
         }
+        if (!outcome.support.empty()) notes << fromUtf8(outcome.support) + ".";
         panel_->showBuildNote(notes.join('\n'));
         const QString choices = notes.isEmpty() ? QString() : " " + notes.join(' ');
         const QString folder =

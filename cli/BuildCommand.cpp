@@ -1,5 +1,6 @@
 #include "BuildCommand.h"
 
+#include "BuildCost.h"
 #include "BuildModel.h"
 #include "ConsoleOutput.h"
 #include "ProgressLine.h"
@@ -18,6 +19,14 @@ BuildCommand::BuildCommand(CLI::App& app, const NumberFormat& format) : format_(
   build_->add_option("--threads", arguments_.threads,
                      "threads that search patterns (default: all cores)")
       ->check(CLI::NonNegativeNumber);
+  build_->add_option("--memory", arguments_.memory,
+                     "the most memory the build may take, such as 4G or 512M (default: what "
+                     "the machine has available); a search estimated to need more is refused "
+                     "before it starts, saying what would fit");
+}
+
+std::uint64_t BuildArguments::memoryLimit() const {
+  return memory.empty() ? 0 : readMemorySize(memory, "--memory");
 }
 
 bool BuildCommand::run() {
@@ -26,12 +35,14 @@ bool BuildCommand::run() {
   options.format = format_;
   options.control.cancel = cancelOnStopSignals();
   options.control.threads = arguments_.threads;
+  options.control.memoryLimit = arguments_.memoryLimit();
   options.control.progress = progressOnTerminal(arguments_.quiet, kSearchingSubsets);
   options.warning = printWarning;
   options.control.selected = printSelection;
   options.reading = arguments_.reading.options();
   options.source = tableSource(arguments_.table);
   options.note = printNote;
+  options.supportKept = printNote;
   options.attributesSearched = [](std::int32_t searched, std::int32_t all) {
     printNote("Class-aware cut points split " + integerText(searched) + " of " +
               integerText(all) + " attributes; the others have one bin and were left out of "

@@ -16,12 +16,16 @@ struct BuildArguments {
   int threads = 0;
   bool quiet = false;
   ReadingArguments reading;
+  std::string memory;  // --memory as given: empty for what the machine has available
+
+  // The --memory limit in bytes (0: none); raises LadError for a size that is not one.
+  std::uint64_t memoryLimit() const;
 };
 
 class BuildCommand {
  public:
   // Adds "build" to app: TABLE, the six parameters (their defaults written in `format`),
-  // --name, --quiet and --threads.
+  // --name, --quiet, --threads and --memory.
   BuildCommand(CLI::App& app, const NumberFormat& format);
   const BuildArguments& arguments() const { return arguments_; }
   // The subcommand, for a front end that adds options of its own.

@@ -186,6 +186,7 @@ void EvaluationCommands::tune() {
   const LearningParameters given = parameters_.read(format);
   base.discretization = given.discretization;
   base.coverTarget = given.coverTarget;
+  base.supportCover = given.supportCover;
   const std::vector<CrossValidationResult> ranked =
       tuneParameters(base, grid, readTable(table_), options, criterion(), format);
   const std::string best = buildCommandLine(table_, ranked.front().parameters, format);

@@ -20,6 +20,7 @@ json parametersJson(const LearningParameters& p) {
   // The choices beyond the six appear when they differ from the defaults.
   if (p.discretization == Discretization::ClassAware) out["discretize"] = "class-aware";
   if (p.coverTarget > 0) out["select"] = "cover:" + std::to_string(p.coverTarget);
+  if (p.supportCover != kSupportAuto) out["support"] = supportCoverWord(p.supportCover);
   return out;
 }
 

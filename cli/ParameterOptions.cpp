@@ -46,6 +46,13 @@ std::vector<std::int32_t> readSelections(const std::string& text) {
   return out;
 }
 
+std::vector<std::int32_t> readSupports(const std::string& text) {
+  std::vector<std::int32_t> out;
+  for (const std::string& word : listWords(text)) out.push_back(readSupportCover(word));
+  if (out.empty()) throw LadError("--support: the list of values is empty");
+  return out;
+}
+
 }  // namespace
 
 void ParameterOptions::add(CLI::App* command, Form form, const NumberFormat& format) {
@@ -86,6 +93,16 @@ void ParameterOptions::add(CLI::App* command, Form form, const NumberFormat& for
                                "often as before, if less)") +
                        (lists ? "; the values to try, such as none;cover:3" : ""))
       ->capture_default_str();
+  command
+      ->add_option("--support", supports_,
+                   std::string("the attributes searched: all; K: a support set, attributes "
+                               "enough to tell each positive training observation from each "
+                               "negative one K times; auto: a support set of ") +
+                       std::to_string(kAutoSupportCover) +
+                       " once attributes far outnumber observations (1,000 or more, ten "
+                       "times the observations), else all" +
+                       (lists ? "; the values to try, such as auto;1;3" : ""))
+      ->capture_default_str();
   if (lists) return;
   command->add_option("--positive-homogeneity", texts_.positiveHomogeneity)->capture_default_str();
   command->add_option("--positive-prevalence", texts_.positivePrevalence)->capture_default_str();
@@ -104,6 +121,7 @@ LearningParameters ParameterOptions::read(const NumberFormat& format) const {
   LearningParameters parameters = readParameters(texts(), format);
   parameters.discretization = readDiscretizations(discretizations_).front();
   parameters.coverTarget = readSelections(selections_).front();
+  parameters.supportCover = readSupports(supports_).front();
   return parameters;
 }
 
@@ -111,6 +129,7 @@ void ParameterOptions::readLists(TuningGrid& grid) const {
   grid.degrees = readDegrees(degrees_);
   grid.discretizations = readDiscretizations(discretizations_);
   grid.coverTargets = readSelections(selections_);
+  grid.supportCovers = readSupports(supports_);
 }
 
 std::int32_t readSelection(const std::string& text) {

@@ -15,7 +15,7 @@ class ParameterOptions {
   // to try (tune, whose threshold lists are options of its own).
   enum class Form { Values, Lists };
 
-  // --grid-size, --degree, --discretize and --select; with Values, the four threshold
+  // --grid-size, --degree, --discretize, --select and --support; with Values, the four threshold
   // options too. Their defaults are LearningParameters{}, the shares written with the decimal
   // separator of `format`.
   void add(CLI::App* command, Form form, const NumberFormat& format);
@@ -33,6 +33,7 @@ class ParameterOptions {
   std::string degrees_ = "2";
   std::string discretizations_ = "equal-frequency";
   std::string selections_ = "none";
+  std::string supports_ = "auto";
 };
 
 // "none" as 0, "cover:K" as K (a whole number of at least 1); anything else raises a LadError

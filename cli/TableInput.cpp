@@ -6,14 +6,15 @@
 
 #include "NumberText.h"
 #include "SampleTable.h"
-#include "TextFile.h"
+#include "TableFile.h"
 
 std::string readTable(const std::string& table) {
   if (table.empty()) return sampleTable();
   if (table == "-") {
-    return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    return tableText({std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()},
+                     "Standard input");
   }
-  return readTextFile(table);
+  return readTableFile(table);
 }
 
 NumberFormat localeNumberFormat() {

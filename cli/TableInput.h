@@ -7,7 +7,7 @@
 
 // The help of every command's TABLE argument.
 inline constexpr const char* kTableHelp =
-    "data table file (default: the sample table; - for stdin)";
+    "data table file, plain or gzip-compressed (default: the sample table; - for stdin)";
 
 // How the classes of a table decide its models, for the help of the commands that learn.
 inline constexpr const char* kClassesRule =
@@ -22,7 +22,7 @@ inline constexpr const char* kClassesRule =
     "  the index NAME.CLS). Example: classes setosa, versicolor, virginica; or 1, 2, 3, 5, 7.";
 
 // The text of TABLE: the built-in sample table when TABLE is empty, standard input for "-",
-// otherwise the file.
+// otherwise the file; gzip data (NAME.csv.gz) is unpacked first.
 std::string readTable(const std::string& table);
 
 // The number format of LC_NUMERIC, for every number the commands read and write.

@@ -50,7 +50,10 @@ std::string utf16ToUtf8(const std::string& bytes, bool bigEndian) {
 }
 
 std::string readTextFile(const std::string& filename) {
-  const std::string bytes = readFileBytes(filename);
+  return decodedText(readFileBytes(filename));
+}
+
+std::string decodedText(std::string bytes) {
   if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return bytes.substr(3);
   if (bytes.rfind("\xFF\xFE", 0) == 0) return utf16ToUtf8(bytes.substr(2), false);
   if (bytes.rfind("\xFE\xFF", 0) == 0) return utf16ToUtf8(bytes.substr(2), true);

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
+#include "CellCounters.h"
+#include "CutpointGrid.h"
 #include "LadError.h"
 #include "NumberText.h"
+#include "SubsetRuns.h"
 #include "SubsetSearch.h"
+#include "SupportSet.h"
 #include "SystemMemory.h"
-#include "CellCounters.h"
 
 std::string countText(double count) {
   if (count < 1e6) return integerText(static_cast<std::int64_t>(count));
@@ -68,6 +72,94 @@ arrint largestBinCounts(const matreal& data, std::int32_t gridSize) {
         std::min<std::int64_t>(std::max<std::int64_t>(distinct, 1), std::max(gridSize, 1)));
   }
   return counts;
+}
+
+arrint searchedBinCounts(const TrainingTable& table, const LearningParameters& parameters) {
+  const std::int32_t cover =
+      supportCoverFor(parameters.supportCover, table.rows(), table.columns());
+  if (cover <= 0 || table.positives() == 0 || table.negatives() == 0) {
+    return largestBinCounts(table.values(), parameters.gridSize);
+  }
+  const CutpointGrid grid =
+      parameters.discretization == Discretization::ClassAware
+          ? CutpointGrid::classAware(table.values(), table.classes(), table.columns(),
+                                     parameters.gridSize)
+          : CutpointGrid::equalFrequency(table.values(), table.columns(), parameters.gridSize);
+  std::vector<std::size_t> candidates;
+  for (std::size_t k = 0; k < table.columns(); ++k) {
+    if (grid.binCount(k) > 1) candidates.push_back(k);
+  }
+  const SupportSet support =
+      chooseSupportSet(table.values(), table.classes(), grid, candidates, cover);
+  arrint sizes;
+  for (const std::size_t k : support.attributes) sizes.push_back(grid.binCount(k));
+  return sizes;
+}
+
+SearchEstimate estimateSearch(const SearchData& data, std::int32_t attributes, std::int32_t degree,
+                              int threads) {
+  SearchEstimate estimate;
+  const std::int32_t d = std::min(attributes, std::max(degree, 0));
+  if (d <= 0) return estimate;
+  const std::int64_t subsets = subsetCount(attributes, d);
+  estimate.subsets = static_cast<double>(subsets);
+  // Enough subsets that the patterns per subset are known to a few per cent, few enough
+  // that a degree-3 sample of a wide table takes milliseconds.
+  constexpr std::int64_t kSample = 256;
+  const std::int64_t sample = std::min(subsets, kSample);
+  SearchScratch scratch;
+  SubsetPatterns found;
+  double patterns = 0;
+  for (std::int64_t i = 0; i < sample; ++i) {
+    const auto index = static_cast<std::int64_t>(
+        static_cast<double>(i) * static_cast<double>(subsets) / static_cast<double>(sample));
+    const arrint map = subsetAt(attributes, d, std::min(index, subsets - 1));
+    arrint dims;
+    for (const std::int32_t k : map) dims.push_back(data.sizes[static_cast<std::size_t>(k)]);
+    if (fastSearchHandles(dims)) {
+      searchSubset(data, map, scratch, found);
+    } else {
+      literalSearchSubset(data, map, found);
+    }
+    patterns += static_cast<double>(found.count(found.positive) + found.count(found.negative));
+  }
+  estimate.patterns = sample > 0 ? patterns / static_cast<double>(sample) * estimate.subsets : 0;
+  const BuildCost cost = estimateBuildCost(data.rows(), data.sizes, d);
+  // A pattern's corners and entry in its set (PatternSet), the same again while the sets are
+  // put in order, and a bit per observation for the record of what it covers.
+  const double perPattern = 2.0 * (12.0 * d + 28) + static_cast<double>(data.rows()) / 8;
+  const double bytes =
+      static_cast<double>(cost.buildBytes) +
+      static_cast<double>(std::max(threads, 1)) * static_cast<double>(cost.threadBytes) +
+      estimate.patterns * perPattern;
+  estimate.bytes = bytes >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max()
+                                   : static_cast<std::uint64_t>(bytes);
+  return estimate;
+}
+
+std::uint64_t readMemorySize(const std::string& text, const std::string& option) {
+  std::size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  std::string unit = text.substr(digits);
+  if (unit.size() == 2 && (unit[1] == 'B' || unit[1] == 'b')) unit.pop_back();
+  int shift = -1;
+  if (unit.empty() || unit == "B" || unit == "b") shift = 0;
+  if (unit == "K" || unit == "k") shift = 10;
+  if (unit == "M" || unit == "m") shift = 20;
+  if (unit == "G" || unit == "g") shift = 30;
+  if (unit == "T" || unit == "t") shift = 40;
+  std::uint64_t value = 0;
+  bool fits = digits > 0 && digits <= 12;
+  for (std::size_t i = 0; fits && i < digits; ++i) value = value * 10 + (text[i] - '0');
+  if (fits && shift > 0 && value > (std::numeric_limits<std::uint64_t>::max() >> shift)) {
+    fits = false;
+  }
+  if (!fits || shift < 0 || value == 0) {
+    throw LadError(option + ": " + quotedForMessage(text) +
+                   " is not a memory size; give a whole number of bytes above 0 with an "
+                   "optional unit K, M, G or T, such as 512M or 4G");
+  }
+  return value << shift;
 }
 
 void requireAffordable(const std::string& what, const BuildRun& run, std::uint64_t available,

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "ArrayTypes.h"
+#include "LearningParameters.h"
+#include "SearchData.h"
+#include "TrainingTable.h"
 
 struct BuildCost {
   std::uint64_t buildBytes = 0;   // per build: bins, observation lists, acceptance tables
@@ -23,6 +26,32 @@ BuildCost estimateBuildCost(std::size_t rows, const arrint& sizes, std::int32_t 
 // The most bins each attribute of `data` can have at this grid size, on any part of its rows:
 // the grid size, or its distinct values when they are fewer.
 arrint largestBinCounts(const matreal& data, std::int32_t gridSize);
+
+// The bin counts of the attributes that a build of `table` with these parameters searches, at
+// most: every attribute's (largestBinCounts), or with a support set, those of the support set
+// chosen on the whole table (a fold of a cross-validation chooses its own from fewer rows,
+// about as large or smaller). Runs on the caller's runWithThreads threads.
+arrint searchedBinCounts(const TrainingTable& table, const LearningParameters& parameters);
+
+// What the search of every subset will hold at its peak, estimated before it starts.
+struct SearchEstimate {
+  double subsets = 0;
+  double patterns = 0;      // of both sides, from a sample of the subsets
+  std::uint64_t bytes = 0;  // the build's arrays, the search grids of every thread, the patterns
+};
+
+// Estimates the search of every subset of `degree` of the `attributes` attributes of `data` on
+// `threads` threads by searching a fixed sample of the subsets, spread evenly over the subset
+// order, and counting their patterns: a fraction of a second, the same at any thread count.
+// Each pattern found is held with its corners, its description's entry and the record of which
+// of the observations it covers.
+SearchEstimate estimateSearch(const SearchData& data, std::int32_t attributes, std::int32_t degree,
+                              int threads);
+
+// The bytes that a memory limit of this text stands for: a whole number with an optional unit
+// K, M, G or T (powers of 1024, "B" after it or not: 512M, 4G, 2GB); raises LadError naming
+// `option` and what it takes for anything else, 0 included.
+std::uint64_t readMemorySize(const std::string& text, const std::string& option);
 
 // The search's speed, in judged boxes per second and thread, measured on the development
 // machine: 1.1e9 at degree 1 over 10^5 bins, 5.3e8 at degree 2 over 200 bins.

@@ -4,6 +4,7 @@
 // there to the search's acceptance rule.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // A share of observations between 0 and 1, inclusive: a homogeneity or a prevalence. A value
@@ -28,6 +29,13 @@ enum class Discretization {
   ClassAware,      // the minimum-description-length splits of the attribute by its classes
 };
 
+// The attributes the pattern search runs over (SupportSet.h).
+inline constexpr std::int32_t kSupportAll = 0;    // every attribute, as the original method does
+inline constexpr std::int32_t kSupportAuto = -1;  // a support set only for a wide table
+// The cover that kSupportAuto asks of a wide table: each positive-negative pair of training
+// observations told apart by this many kept attributes.
+inline constexpr std::int32_t kAutoSupportCover = 3;
+
 struct LearningParameters {
   std::int32_t gridSize = 8;  // at most this many bins per attribute
   std::int32_t degree = 2;    // attributes per searched subset
@@ -40,4 +48,22 @@ struct LearningParameters {
   // side covered by that many patterns of its side (or by all of them, where fewer) stays so
   // covered are kept. 0 keeps every pattern.
   std::int32_t coverTarget = 0;
+  // The support set: kSupportAll searches every attribute; K >= 1 only the attributes of a
+  // support set that tells each positive training observation from each negative one K times
+  // (SupportSet.h); kSupportAuto is kAutoSupportCover once attributes far outnumber
+  // observations (isWideTable), every attribute otherwise.
+  std::int32_t supportCover = kSupportAuto;
 };
+
+// A table of so many more attributes than observations that a search of every subset would be
+// mostly noise and mostly waste: at least 1,000 attributes and ten times the observations.
+inline bool isWideTable(std::size_t rows, std::size_t columns) {
+  return columns >= 1000 && columns >= 10 * rows;
+}
+
+// The support cover that a build of a table of this size uses: kSupportAuto made definite.
+inline std::int32_t supportCoverFor(std::int32_t supportCover, std::size_t rows,
+                                    std::size_t columns) {
+  if (supportCover != kSupportAuto) return supportCover;
+  return isWideTable(rows, columns) ? kAutoSupportCover : kSupportAll;
+}

@@ -17,7 +17,9 @@
 #include "PatternSelection.h"
 #include "PatternSetBuilder.h"
 #include "SearchData.h"
+#include "SubsetRuns.h"
 #include "SubsetSweep.h"
+#include "SupportSet.h"
 #include "SystemMemory.h"
 
 namespace {
@@ -49,11 +51,115 @@ void checkGridSize(std::size_t rows, const arrint& sizes, std::int32_t degree, i
   requireAffordable("The build", run, "the Grid Size or the Degree");
 }
 
+// The memory a build may take: most of what is available, and no more than the control's
+// limit.
+std::uint64_t memoryAllowed(const BuildControl& control) {
+  std::uint64_t allowed = availableMemoryBytes() / 10 * 8;
+  if (control.memoryLimit > 0 && (allowed == 0 || control.memoryLimit < allowed)) {
+    allowed = control.memoryLimit;
+  }
+  return allowed;
+}
+
+std::string allowedText(const BuildControl& control, std::uint64_t allowed) {
+  return byteSize(allowed) + (control.memoryLimit > 0 && allowed == control.memoryLimit
+                                  ? " that the memory limit allows"
+                                  : " available");
+}
+
+// What else would fit when the search does not: a lower degree, a support set, a coarser
+// grid, each with its estimate. Only a refused build pays for these estimates.
+std::string whatWouldFit(const TrainingTable& table, const LearningParameters& parameters,
+                         const CutpointGrid& grid, const std::vector<std::size_t>& candidates,
+                         std::int32_t cover, int threads, std::uint64_t allowed) {
+  std::vector<std::string> fits;
+  auto estimateOver = [&](const CutpointGrid& g, const std::vector<std::size_t>& attributes,
+                          std::int32_t degree) {
+    const SearchData data(table, g, parameters, attributes);
+    return estimateSearch(data, static_cast<std::int32_t>(attributes.size()), degree, threads);
+  };
+  for (std::int32_t d = parameters.degree - 1; d >= 1; --d) {
+    const SearchEstimate e = estimateOver(grid, candidates, d);
+    if (e.bytes <= allowed) {
+      fits.push_back("a Degree of " + integerText(d) + " (about " + byteSize(e.bytes) + ")");
+      break;
+    }
+  }
+  if (cover <= 0 && table.positives() > 0 && table.negatives() > 0) {
+    for (const std::int32_t k : {kAutoSupportCover, 1}) {
+      const SupportSet support =
+          chooseSupportSet(table.values(), table.classes(), grid, candidates, k);
+      const SearchEstimate e = estimateOver(grid, support.attributes, parameters.degree);
+      if (e.bytes <= allowed) {
+        fits.push_back("a support set of " + integerText(k) + " (--support " + integerText(k) +
+                       ": " + integerText(static_cast<std::int64_t>(support.attributes.size())) +
+                       " attributes, about " + byteSize(e.bytes) + ")");
+        break;
+      }
+    }
+  }
+  if (parameters.gridSize > 2) {
+    const std::int32_t smaller = std::max(2, parameters.gridSize / 2);
+    const CutpointGrid coarser =
+        parameters.discretization == Discretization::ClassAware
+            ? CutpointGrid::classAware(table.values(), table.classes(), table.columns(), smaller)
+            : CutpointGrid::equalFrequency(table.values(), table.columns(), smaller);
+    const SearchEstimate e = estimateOver(coarser, candidates, parameters.degree);
+    if (e.bytes <= allowed) {
+      fits.push_back("a Grid Size of " + integerText(smaller) + " (about " + byteSize(e.bytes) +
+                     ")");
+    }
+  }
+  if (fits.empty()) {
+    return "raise the homogeneity or prevalence thresholds, or lower the Degree or the Grid "
+           "Size";
+  }
+  std::string text = "what would fit: ";
+  for (std::size_t i = 0; i < fits.size(); ++i) text += (i == 0 ? "" : ", or ") + fits[i];
+  return text;
+}
+
+// Refuses, before it starts, a search whose patterns and grids would not fit in the memory
+// allowed.
+void requireSearchFits(const SearchData& data, const TrainingTable& table,
+                       const LearningParameters& parameters, const CutpointGrid& grid,
+                       const std::vector<std::size_t>& searched, std::int32_t cover, int threads,
+                       const BuildControl& control) {
+  const std::uint64_t allowed = memoryAllowed(control);
+  if (allowed == 0 || searched.empty()) return;
+  const auto attributes = static_cast<std::int32_t>(searched.size());
+  // A search that would fit with a pattern per cell of every subset's grid on both sides
+  // fits without sampling: the small builds pay nothing for the estimate.
+  const BuildCost cost = estimateBuildCost(data.rows(), data.sizes, parameters.degree);
+  const double subsets =
+      static_cast<double>(subsetCount(attributes, std::min(parameters.degree, attributes)));
+  const double roomy =
+      static_cast<double>(cost.buildBytes) + threads * static_cast<double>(cost.threadBytes) +
+      subsets * 2.0 * static_cast<double>(cost.largestCells) *
+          (2.0 * (12.0 * parameters.degree + 28) + static_cast<double>(data.rows()) / 8);
+  if (roomy <= static_cast<double>(allowed)) return;
+  const SearchEstimate estimate = estimateSearch(data, attributes, parameters.degree, threads);
+  if (estimate.bytes <= allowed) return;
+  // The attributes the search would take without the support set, for the alternatives.
+  std::vector<std::size_t> candidates;
+  for (std::size_t k = 0; k < table.columns(); ++k) {
+    if (parameters.discretization == Discretization::EqualFrequency || grid.binCount(k) > 1) {
+      candidates.push_back(k);
+    }
+  }
+  throw LadError(
+      "The search of " + countText(estimate.subsets) + " subsets of " +
+      integerText(std::min(parameters.degree, attributes)) + " of " + integerText(attributes) +
+      " attributes would find about " + countText(estimate.patterns) + " patterns and hold about " +
+      byteSize(estimate.bytes) + ", more than the " + allowedText(control, allowed) + "; " +
+      whatWouldFit(table, parameters, grid, cover > 0 ? searched : candidates, cover, threads,
+                   allowed));
+}
+
 // Stops a build whose patterns outgrow the memory that was available when it started.
 class PatternMemoryGuard {
  public:
-  explicit PatternMemoryGuard(std::size_t rows)
-      : limit_(availableMemoryBytes() / 10 * 8), rows_(rows) {}
+  PatternMemoryGuard(std::size_t rows, std::uint64_t limit) : limit_(limit), rows_(rows) {}
   // The patterns themselves, and the bits of which observation each covers, which writing
   // NAME.PAT takes.
   void check(const PatternSet& positive, const PatternSet& negative) const {
@@ -166,12 +272,6 @@ Model buildFrom(const TrainingTable& table, const LearningParameters& parameters
                    integerText(static_cast<std::int64_t>(columns)) +
                    " attribute columns; an attribute name must not begin with \"Class\"");
   }
-  const arrint sizes = grid.binCounts();
-  // The search runs on no more threads than there are cores, whatever it is told.
-  const int threads =
-      control.threads > 0 ? std::min(control.threads, defaultThreadCount()) : defaultThreadCount();
-  checkGridSize(table.rows(), sizes, degree, threads, control.processes);
-
   // Class-aware cut points leave an attribute whose classes do not change with its values a
   // single bin, where it can constrain nothing: the search leaves it out. Equal-frequency
   // bins search every attribute, as they always have.
@@ -181,6 +281,26 @@ Model buildFrom(const TrainingTable& table, const LearningParameters& parameters
       searched.push_back(k);
     }
   }
+  clock.lap("discretize");
+  // A support set narrows the search to the attributes that tell the classes apart. A table
+  // without both classes has no pair to tell apart, and keeps every attribute.
+  const std::int32_t cover = supportCoverFor(parameters.supportCover, table.rows(), columns);
+  if (cover > 0 && table.positives() > 0 && table.negatives() > 0) {
+    SupportSet support;
+    runWithThreads(control.threads, [&] {
+      support = chooseSupportSet(table.values(), table.classes(), grid, searched, cover);
+    });
+    searched = support.attributes;
+    if (control.supportChosen) control.supportChosen(support);
+  }
+  clock.lap("support");
+  const arrint gridSizes = grid.binCounts();
+  arrint sizes;
+  for (const std::size_t k : searched) sizes.push_back(gridSizes[k]);
+  // The search runs on no more threads than there are cores, whatever it is told.
+  const int threads =
+      control.threads > 0 ? std::min(control.threads, defaultThreadCount()) : defaultThreadCount();
+  checkGridSize(table.rows(), sizes, degree, threads, control.processes);
   const SearchData data(table, grid, parameters, searched);
   // Both sides are described by the same texts, which the model keeps with them.
   const auto texts = std::make_shared<const CutpointTexts>(grid.cutpoints(), table.format());
@@ -188,7 +308,8 @@ Model buildFrom(const TrainingTable& table, const LearningParameters& parameters
   PatternSet negative(texts, names.size());
   PatternSetBuilder positives(positive);
   PatternSetBuilder negatives(negative);
-  const PatternMemoryGuard memory(table.rows());
+  requireSearchFits(data, table, parameters, grid, searched, cover, threads, control);
+  const PatternMemoryGuard memory(table.rows(), memoryAllowed(control));
   // The attribute numbers of a subset's positions among the searched attributes.
   auto attributesOf = [&](const arrint& map, arrint& attributes) {
     attributes.resize(map.size());
@@ -197,7 +318,6 @@ Model buildFrom(const TrainingTable& table, const LearningParameters& parameters
     }
   };
   PreparedSubsets prepared;
-  clock.lap("discretize");
   runWithThreads(control.threads, [&] {
     arrint attributes;
     std::int64_t index = 0;  // of the subset that take has next, in the subset order

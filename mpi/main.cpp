@@ -16,6 +16,7 @@
 #include "NumberText.h"
 #include "ProgressLine.h"
 #include "SharedSearch.h"
+#include "SupportSetNote.h"
 #include "TableInput.h"
 
 namespace {
@@ -59,6 +60,7 @@ int build(MpiRun& run, const BuildArguments& arguments, const NumberFormat& form
     BuildOptions options;
     options.format.decimalSeparator = separator;
     options.control.threads = arguments.threads;
+    options.control.memoryLimit = arguments.memoryLimit();
     options.control.processes = run.size();
     options.reading = arguments.reading.options();
     options.source = tableSource(arguments.table);
@@ -73,8 +75,11 @@ int build(MpiRun& run, const BuildArguments& arguments, const NumberFormat& form
         prepareBuild(parameters, table, arguments.name, options, &layout);
     const double reading = secondsSince(start);
     double search = 0;
+    // Every rank chooses the same support set from the same table; rank 0 says which.
+    const BuildControl control = notingSupport(options.control, training, parameters.supportCover,
+                                               run.root() ? printNote : nullptr);
     const Model model =
-        buildModel(training, parameters, options.control, sharedSearch(run, options.control, search));
+        buildModel(training, parameters, control, sharedSearch(run, control, search));
     const double building = secondsSince(start) - reading;
     // Every pattern is on rank 0: the other ranks are done, and rank 0 writes alone, so that
     // no other rank's end can cut its files short.

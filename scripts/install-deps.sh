@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libbenchmark-dev  # tests and benchmarks
   libcli11-dev                   # the lad command line
   libtbb-dev                     # the threads of the pattern search
+  zlib1g-dev                     # tables read straight from .csv.gz and .arff.gz
   libopenmpi-dev openmpi-bin     # lad-mpi, the build over MPI
   nlohmann-json3-dev             # the command line's --json
   python3 sqlite3 libsqlite3-dev # running the exported models in the tests and fuzz targets
@@ -21,7 +22,7 @@ packages=(
   python3-liac-arff              # ARFF files written by Python, for the table reader's tests
 )
 if [ "${LAD_NO_APP:-0}" = 1 ]; then
-  packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev libcli11-dev libtbb-dev
+  packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev libcli11-dev libtbb-dev zlib1g-dev
     libopenmpi-dev openmpi-bin nlohmann-json3-dev python3 sqlite3 libsqlite3-dev locales clang libfuzzer-14-dev libclang-rt-14-dev
     python3-dev pybind11-dev python3-pybind11 python3-venv python3-pip python3-setuptools
     python3-wheel python3-numpy python3-pandas python3-sklearn python3-pytest python3-liac-arff)

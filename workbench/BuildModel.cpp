@@ -18,6 +18,7 @@
 #include "NumberText.h"
 #include "SaveLock.h"
 #include "SubsetSweep.h"
+#include "SupportSetNote.h"
 #include "SystemMemory.h"
 
 namespace {
@@ -156,7 +157,9 @@ PatternCounts runBuildModel(const LearningParameters& parameters, const std::str
   auto buildOne = [&](const TrainingTable& table, const std::string& modelName,
                       const TableLayout* layout) {
     warnOfDegree(parameters, table, options);
-    const Model model = buildModel(table, parameters, options.control);
+    const Model model = buildModel(
+        table, parameters,
+        notingSupport(options.control, table, parameters.supportCover, options.supportKept));
     if (options.control.cancelled()) throw LadError("Build cancelled");
     if (parameters.discretization == Discretization::ClassAware && options.attributesSearched) {
       options.attributesSearched(searchedAttributeCount(model, parameters),

@@ -41,6 +41,9 @@ struct BuildOptions {
   // With class-aware cut points, once the model is built: how many attributes got a cut point
   // (the others have one bin and are left out of the search), of all.
   std::function<void(std::int32_t searched, std::int32_t all)> attributesSearched;
+  // When the build chooses a support set: which attributes it kept (supportSetNote), once per
+  // model.
+  std::function<void(const std::string&)> supportKept;
 };
 
 // The attributes that the model's cut points split (more than one bin), which the search

@@ -169,7 +169,21 @@ TuningGrid withoutRepeats(const TuningGrid& grid) {
   once(unique.degrees);
   once(unique.discretizations);
   once(unique.coverTargets);
+  once(unique.supportCovers);
   return unique;
+}
+
+// Of the support sets tried, the one whose search costs most on this table: every attribute,
+// else the set that tells each pair apart the most times.
+std::int32_t costliestSupport(const std::vector<std::int32_t>& supports,
+                              const TrainingTable& table) {
+  std::int32_t costliest = 1;
+  for (const std::int32_t support : supports) {
+    const std::int32_t cover = supportCoverFor(support, table.rows(), table.columns());
+    if (cover <= 0) return kSupportAll;
+    costliest = std::max(costliest, cover);
+  }
+  return costliest;
 }
 
 // Refuses a cross-validation of `sets` parameter sets (at these grid size and degree) that
@@ -192,8 +206,9 @@ void requireAffordableValidation(const TrainingTable& table, const LearningParam
     return x >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(x);
   };
   BuildRun run;
-  run.cost =
-      estimateBuildCost(table.rows(), largestBinCounts(table.values(), p.gridSize), p.degree);
+  arrint sizes;
+  runWithThreads(options.control.threads, [&] { sizes = searchedBinCounts(table, p); });
+  run.cost = estimateBuildCost(table.rows(), sizes, p.degree);
   run.atOnce = static_cast<int>(std::min<double>(threads, builds));
   run.builds = static_cast<std::int64_t>(std::min(builds, 9.2e18));
   run.extraBytes = saturated(extra);
@@ -498,6 +513,9 @@ std::vector<CrossValidationResult> tuneParameters(
   const std::vector<std::int32_t> covers =
       grid.coverTargets.empty() ? std::vector<std::int32_t>{parameters.coverTarget}
                                 : grid.coverTargets;
+  const std::vector<std::int32_t> supports =
+      grid.supportCovers.empty() ? std::vector<std::int32_t>{parameters.supportCover}
+                                 : grid.supportCovers;
   for (const std::int32_t d : degrees) {
     if (d < 1) throw ParameterError(F::Degree, "every degree must be at least 1 (one is " + integerText(d) + ")");
   }
@@ -508,7 +526,8 @@ std::vector<CrossValidationResult> tuneParameters(
     setCount *= static_cast<double>(list->size());
     counts += (counts.empty() ? "" : " x ") + integerText(static_cast<std::int64_t>(list->size()));
   }
-  for (const std::size_t n : {degrees.size(), discretizations.size(), covers.size()}) {
+  for (const std::size_t n :
+       {degrees.size(), discretizations.size(), covers.size(), supports.size()}) {
     if (n == 1) continue;
     setCount *= static_cast<double>(n);
     counts += " x " + integerText(static_cast<std::int64_t>(n));
@@ -516,6 +535,7 @@ std::vector<CrossValidationResult> tuneParameters(
   // The cost is that of the highest degree.
   LearningParameters costliest = parameters;
   costliest.degree = *std::max_element(degrees.begin(), degrees.end());
+  costliest.supportCover = costliestSupport(supports, tables.front());
   requireAffordableValidation(
       tables.front(), costliest, setCount * static_cast<double>(tables.models.size()), options,
       "Tuning " + countText(setCount) + " parameter sets (" + counts + " values) over " +
@@ -525,19 +545,22 @@ std::vector<CrossValidationResult> tuneParameters(
   for (const std::int32_t degree : degrees) {
     for (const Discretization discretization : discretizations) {
       for (const std::int32_t cover : covers) {
-        for (const double ph : grid.positiveHomogeneity) {
-          for (const double pp : grid.positivePrevalence) {
-            for (const double nh : grid.negativeHomogeneity) {
-              for (const double np : grid.negativePrevalence) {
-                LearningParameters set = parameters;
-                set.degree = degree;
-                set.discretization = discretization;
-                set.coverTarget = cover;
-                set.positiveHomogeneity = ph;
-                set.positivePrevalence = pp;
-                set.negativeHomogeneity = nh;
-                set.negativePrevalence = np;
-                sets.push_back(set);
+        for (const std::int32_t support : supports) {
+          for (const double ph : grid.positiveHomogeneity) {
+            for (const double pp : grid.positivePrevalence) {
+              for (const double nh : grid.negativeHomogeneity) {
+                for (const double np : grid.negativePrevalence) {
+                  LearningParameters set = parameters;
+                  set.degree = degree;
+                  set.discretization = discretization;
+                  set.coverTarget = cover;
+                  set.supportCover = support;
+                  set.positiveHomogeneity = ph;
+                  set.positivePrevalence = pp;
+                  set.negativeHomogeneity = nh;
+                  set.negativePrevalence = np;
+                  sets.push_back(set);
+                }
               }
             }
           }
@@ -588,8 +611,9 @@ ValidationCost costOf(const TrainingTable& table, const LearningParameters& cost
   ValidationCost cost;
   cost.threads = options.control.threads > 0 ? std::min(options.control.threads, cores) : cores;
   cost.builds = static_cast<std::int64_t>(std::min(builds, 9.2e18));
-  const BuildCost build = estimateBuildCost(
-      table.rows(), largestBinCounts(table.values(), costliest.gridSize), costliest.degree);
+  arrint sizes;
+  runWithThreads(options.control.threads, [&] { sizes = searchedBinCounts(table, costliest); });
+  const BuildCost build = estimateBuildCost(table.rows(), sizes, costliest.degree);
   cost.seconds = build.boxes * builds / (kBoxesPerSecond * cost.threads);
   return cost;
 }
@@ -608,9 +632,10 @@ ValidationCost tuningCost(const LearningParameters& parameters, const TuningGrid
                           const NumberFormat& format) {
   const TuningGrid grid = withoutRepeats(typed);
   double sets = 1;
-  for (const std::size_t n : {grid.positiveHomogeneity.size(), grid.positivePrevalence.size(),
-                              grid.negativeHomogeneity.size(), grid.negativePrevalence.size(),
-                              grid.discretizations.size(), grid.coverTargets.size()}) {
+  for (const std::size_t n :
+       {grid.positiveHomogeneity.size(), grid.positivePrevalence.size(),
+        grid.negativeHomogeneity.size(), grid.negativePrevalence.size(),
+        grid.discretizations.size(), grid.coverTargets.size(), grid.supportCovers.size()}) {
     sets *= static_cast<double>(std::max<std::size_t>(n, 1));
   }
   LearningParameters costliest = parameters;
@@ -619,6 +644,9 @@ ValidationCost tuningCost(const LearningParameters& parameters, const TuningGrid
     costliest.degree = *std::max_element(grid.degrees.begin(), grid.degrees.end());
   }
   const ValidationTables tables = validationTables(costliest, tableText, options, format);
+  if (!grid.supportCovers.empty()) {
+    costliest.supportCover = costliestSupport(grid.supportCovers, tables.front());
+  }
   return costOf(tables.front(), costliest, sets * static_cast<double>(tables.models.size()),
                 options);
 }

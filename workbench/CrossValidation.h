@@ -97,6 +97,9 @@ struct TuningGrid {
   std::vector<std::int32_t> degrees;
   std::vector<Discretization> discretizations;
   std::vector<std::int32_t> coverTargets;
+  // The support sets tried (LearningParameters::supportCover: kSupportAuto, kSupportAll or K);
+  // each fold chooses its own from its training rows.
+  std::vector<std::int32_t> supportCovers;
 };
 
 // A list of shares as the user types it: values separated by ";" or spaces, and by "," too

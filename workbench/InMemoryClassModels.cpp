@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "LadError.h"
+#include "ModelAdvice.h"
 #include "ModelBuilding.h"
 #include "NumberText.h"
 
@@ -34,6 +35,10 @@ BuiltClassModels buildClassModelsInMemory(const LearningParameters& parameters,
     if (k == 0) warnOfDegree(parameters, one.table, options);
     one.model = std::make_shared<const Model>(buildModel(one.table, parameters, options.control));
     if (options.control.cancelled()) throw LadError("Build cancelled");
+    const std::string advice = modelAdvice(*one.model, one.table, parameters);
+    if (!advice.empty() && options.warning) {
+      options.warning("Class " + read.layout.classes[k] + ": " + advice);
+    }
     built.models.push_back(std::move(one));
   }
   return built;

@@ -14,6 +14,7 @@
 #include "ApplyModel.h"
 #include "LadError.h"
 #include "LineFile.h"
+#include "ModelAdvice.h"
 #include "ModelBuilding.h"
 #include "ModelFile.h"
 #include "NumberText.h"
@@ -93,6 +94,8 @@ BuiltModel buildModelInMemory(const LearningParameters& parameters, const std::s
   built.parameters = parameters;
   built.model = std::make_shared<const Model>(buildModel(built.table, parameters, options.control));
   if (options.control.cancelled()) throw LadError("Build cancelled");
+  const std::string advice = modelAdvice(*built.model, built.table, parameters);
+  if (!advice.empty() && options.warning) options.warning(advice);
   return built;
 }
 

@@ -1,14 +1,15 @@
 #include "Intake.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "LadError.h"
-#include "TextRoutines.h"
 #include "KeyedLists.h"
+#include "LadError.h"
 #include "NameText.h"
 #include "NumberText.h"
 #include "TableText.h"
+#include "TextRoutines.h"
 
 namespace {
 
@@ -177,4 +178,25 @@ TrainingTable intake(const LearningParameters& parameters, const std::string& ta
                                     static_cast<std::size_t>(m), format);
   }
   return TrainingTable(std::move(attributeLine), std::move(values), std::move(classes), format);
+}
+
+std::int32_t readSupportCover(const std::string& text) {
+  if (text == "auto") return kSupportAuto;
+  if (text == "all") return kSupportAll;
+  std::int32_t k = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), k);
+  if (error == std::errc() && end == text.data() + text.size() && !text.empty() && k >= 1) {
+    return k;
+  }
+  throw LadError("--support: " + quotedForMessage(text) +
+                 " is not a support set; use auto (a support set only when attributes far "
+                 "outnumber observations), all (search every attribute), or K, a whole number "
+                 "of at least 1 (keep attributes enough to tell each positive training "
+                 "observation from each negative one K times)");
+}
+
+std::string supportCoverWord(std::int32_t supportCover) {
+  if (supportCover == kSupportAuto) return "auto";
+  if (supportCover <= kSupportAll) return "all";
+  return integerText(supportCover);
 }

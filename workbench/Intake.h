@@ -65,3 +65,10 @@ void requireParameterRanges(const LearningParameters& parameters);
 // model learned from it.
 TrainingTable intake(const LearningParameters& parameters, const std::string& tableText,
                      const NumberFormat& format);
+
+// The support set as the user names it: "auto" (kSupportAuto), "all" (kSupportAll) or a whole
+// number K of at least 1, the times each positive-negative pair is told apart. Anything else
+// raises a LadError that names --support and what it takes.
+std::int32_t readSupportCover(const std::string& text);
+// The word readSupportCover reads back as the value: "auto", "all" or K.
+std::string supportCoverWord(std::int32_t supportCover);

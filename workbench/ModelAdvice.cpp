@@ -62,5 +62,19 @@ std::string modelAdvice(const Model& model, const TrainingTable& table,
         shown(parameters.negativeHomogeneity, model) + " lets one box cover all " + all +
         " observations; try " + shown(better, model) + ".");
   }
+  // Both sides empty: what else than the thresholds could find patterns.
+  if (model.positive().empty() && model.negative().empty()) {
+    if (parameters.discretization == Discretization::ClassAware) {
+      say("Equal-frequency cut points cut every attribute, and may find patterns where the "
+          "class-aware ones do not.");
+    }
+    const std::int32_t cover =
+        supportCoverFor(parameters.supportCover, table.rows(), table.columns());
+    if (cover > 0) {
+      say("The search kept to a support set of " + integerText(cover) +
+          "; a larger one (--support " + integerText(cover + 2) +
+          ") or every attribute (--support all) searches more.");
+    }
+  }
   return advice;
 }

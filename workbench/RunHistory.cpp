@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "Intake.h"
 #include "LadError.h"
 #include "NumberText.h"
 
@@ -94,7 +95,8 @@ std::string parametersSummary(const LearningParameters& p) {
          "/" + numberText(p.negativeHomogeneity, plain) + "/" +
          numberText(p.negativePrevalence, plain) +
          (p.discretization == Discretization::ClassAware ? ", class-aware" : "") +
-         (p.coverTarget > 0 ? ", cover " + integerText(p.coverTarget) : "");
+         (p.coverTarget > 0 ? ", cover " + integerText(p.coverTarget) : "") +
+         (p.supportCover != kSupportAuto ? ", support " + supportCoverWord(p.supportCover) : "");
 }
 
 std::string timeNow() {

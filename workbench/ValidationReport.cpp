@@ -26,7 +26,8 @@ std::string parameterLine(const LearningParameters& p, const NumberFormat& forma
          ", negative homogeneity " + numberText(p.negativeHomogeneity, format) +
          ", negative prevalence " + numberText(p.negativePrevalence, format) +
          (p.discretization == Discretization::ClassAware ? ", class-aware cut points" : "") +
-         (p.coverTarget > 0 ? ", selection cover:" + integerText(p.coverTarget) : "");
+         (p.coverTarget > 0 ? ", selection cover:" + integerText(p.coverTarget) : "") +
+         (p.supportCover != kSupportAuto ? ", support " + supportCoverWord(p.supportCover) : "");
 }
 
 // A word as a POSIX shell reads it back.
@@ -145,18 +146,20 @@ std::vector<std::string> tuningReport(const std::vector<CrossValidationResult>& 
   const bool degrees = varies([](const LearningParameters& p) { return p.degree; });
   const bool cuts = varies([](const LearningParameters& p) { return p.discretization; });
   const bool covers = varies([](const LearningParameters& p) { return p.coverTarget; });
+  const bool supports = varies([](const LearningParameters& p) { return p.supportCover; });
   const auto choices = [&](const LearningParameters& p) {
     std::string out;
     if (degrees) out += cell(integerText(p.degree), 7);
     if (cuts) out += cell(p.discretization == Discretization::ClassAware ? "class" : "equal", 7);
     if (covers) out += cell(p.coverTarget > 0 ? "cover:" + integerText(p.coverTarget) : "none", 9);
+    if (supports) out += cell(supportCoverWord(p.supportCover), 8);
     return out;
   };
   lines.push_back(
       cell("Rank", 5) + (degrees ? cell("Degree", 7) : "") + (cuts ? cell("Cuts", 7) : "") +
-      (covers ? cell("Select", 9) : "") + cell("PosHom", 8) + cell("PosPrev", 8) +
-      cell("NegHom", 8) + cell("NegPrev", 8) + cell("Balanced", 10) + cell("(SD)", 8) +
-      cell("Accuracy", 10) + cell("AUC", 8) +
+      (covers ? cell("Select", 9) : "") + (supports ? cell("Support", 8) : "") + cell("PosHom", 8) +
+      cell("PosPrev", 8) + cell("NegHom", 8) + cell("NegPrev", 8) + cell("Balanced", 10) +
+      cell("(SD)", 8) + cell("Accuracy", 10) + cell("AUC", 8) +
       cell(!ranked.empty() && ranked.front().multiClass() ? "Macro F1" : "Undecided", 10) +
       cell("Patterns", 10));
   for (std::size_t i = 0; i < ranked.size(); ++i) {
@@ -188,5 +191,6 @@ std::string buildCommandLine(const std::string& table, const LearningParameters&
          " --negative-homogeneity " + shellWord(numberText(p.negativeHomogeneity, format)) +
          " --negative-prevalence " + shellWord(numberText(p.negativePrevalence, format)) +
          (p.discretization == Discretization::ClassAware ? " --discretize class-aware" : "") +
-         (p.coverTarget > 0 ? " --select cover:" + integerText(p.coverTarget) : "");
+         (p.coverTarget > 0 ? " --select cover:" + integerText(p.coverTarget) : "") +
+         (p.supportCover != kSupportAuto ? " --support " + supportCoverWord(p.supportCover) : "");
 }

@@ -117,7 +117,11 @@ class LadClassifier(ClassifierMixin, BaseEstimator):
     select: None keeps every pattern; K keeps a subset of each side's patterns that still
     covers every training row of that side K times (fewer where fewer patterns cover it), as
     `lad build --select cover:K` does. discretize: "equal-frequency" cut points (the default)
-    or "class-aware" ones, as `lad build --discretize`.
+    or "class-aware" ones, as `lad build --discretize`. support: the attributes searched, as
+    `lad build --support`: "all"; K, a support set of attributes enough to tell each positive
+    training row from each negative one K times; "auto" (the default), such a set only when
+    features far outnumber rows (1,000 or more, ten times the rows), else all. The support set
+    is chosen from the rows given to fit only.
 
     threads: threads of the pattern search and of scoring (None: every core); the model is the
     same for any number. verbose: a progress line on standard error while fitting.
@@ -133,6 +137,7 @@ class LadClassifier(ClassifierMixin, BaseEstimator):
         negative_prevalence=0.1,
         select=None,
         discretize="equal-frequency",
+        support="auto",
         threads=None,
         verbose=False,
     ):
@@ -144,6 +149,7 @@ class LadClassifier(ClassifierMixin, BaseEstimator):
         self.negative_prevalence = negative_prevalence
         self.select = select
         self.discretize = discretize
+        self.support = support
         self.threads = threads
         self.verbose = verbose
 
@@ -159,6 +165,7 @@ class LadClassifier(ClassifierMixin, BaseEstimator):
             negative_prevalence=_share("negative_prevalence", self.negative_prevalence),
             cover_target=self._cover_target(),
             class_aware=self._class_aware(),
+            support_cover=self._support_cover(),
             threads=self._threads(),
         )
 
@@ -167,6 +174,17 @@ class LadClassifier(ClassifierMixin, BaseEstimator):
         if self.select is None or self.select == "none":
             return 0
         return _whole("select", self.select)
+
+    def _support_cover(self):
+        """support as the engine takes it: -1 for "auto", 0 for "all", else K."""
+        if isinstance(self.support, str) and self.support in ("auto", "all"):
+            return -1 if self.support == "auto" else 0
+        if isinstance(self.support, str):
+            raise ValueError(
+                f"support must be 'auto', 'all' or a whole number of at least 1; got "
+                f"{self.support!r}"
+            )
+        return _whole("support", self.support)
 
     def _class_aware(self):
         if self.discretize not in ("equal-frequency", "class-aware"):

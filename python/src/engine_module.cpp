@@ -143,9 +143,11 @@ void runWatched(const std::function<void(BuildOptions&)>& work, int threads,
 LearningParameters learningParameters(std::int32_t gridSize, std::int32_t degree,
                                       double positiveHomogeneity, double positivePrevalence,
                                       double negativeHomogeneity, double negativePrevalence,
-                                      std::int32_t coverTarget, bool classAware) {
+                                      std::int32_t coverTarget, bool classAware,
+                                      std::int32_t supportCover) {
   LearningParameters parameters;
   parameters.coverTarget = coverTarget;
+  parameters.supportCover = supportCover;
   parameters.discretization =
       classAware ? Discretization::ClassAware : Discretization::EqualFrequency;
   parameters.gridSize = gridSize;
@@ -161,11 +163,11 @@ std::shared_ptr<Fitted> fit(const std::string& tableText, std::int32_t gridSize,
                             std::int32_t degree, double positiveHomogeneity,
                             double positivePrevalence, double negativeHomogeneity,
                             double negativePrevalence, std::int32_t coverTarget, bool classAware,
-                            int threads, const py::object& progress, const py::object& warn,
-                            bool missing) {
-  const LearningParameters parameters =
-      learningParameters(gridSize, degree, positiveHomogeneity, positivePrevalence,
-                         negativeHomogeneity, negativePrevalence, coverTarget, classAware);
+                            std::int32_t supportCover, int threads, const py::object& progress,
+                            const py::object& warn, bool missing) {
+  const LearningParameters parameters = learningParameters(
+      gridSize, degree, positiveHomogeneity, positivePrevalence, negativeHomogeneity,
+      negativePrevalence, coverTarget, classAware, supportCover);
   auto fitted = std::make_shared<Fitted>();
   fitted->trainingTable = tableText;
   fitted->built = true;
@@ -188,11 +190,11 @@ std::shared_ptr<ClassSet> fitClasses(const std::string& tableText, std::int32_t 
                                      std::int32_t degree, double positiveHomogeneity,
                                      double positivePrevalence, double negativeHomogeneity,
                                      double negativePrevalence, std::int32_t coverTarget,
-                                     bool classAware, int threads, const py::object& progress,
-                                     const py::object& warn) {
-  const LearningParameters parameters =
-      learningParameters(gridSize, degree, positiveHomogeneity, positivePrevalence,
-                         negativeHomogeneity, negativePrevalence, coverTarget, classAware);
+                                     bool classAware, std::int32_t supportCover, int threads,
+                                     const py::object& progress, const py::object& warn) {
+  const LearningParameters parameters = learningParameters(
+      gridSize, degree, positiveHomogeneity, positivePrevalence, negativeHomogeneity,
+      negativePrevalence, coverTarget, classAware, supportCover);
   auto set = std::make_shared<ClassSet>();
   set->built = true;
   runWatched(
@@ -564,7 +566,8 @@ PYBIND11_MODULE(_engine, module) {
   module.def("fit_classes", &fitClasses, py::arg("table_text"), py::arg("grid_size"),
              py::arg("degree"), py::arg("positive_homogeneity"), py::arg("positive_prevalence"),
              py::arg("negative_homogeneity"), py::arg("negative_prevalence"),
-             py::arg("cover_target") = 0, py::arg("class_aware") = false, py::arg("threads") = 0,
+             py::arg("cover_target") = 0, py::arg("class_aware") = false,
+             py::arg("support_cover") = static_cast<int>(kSupportAuto), py::arg("threads") = 0,
              py::arg("progress") = py::none(), py::arg("warn") = py::none());
   module.def("has_class_models", &hasClassModels, py::arg("name"));
   module.def("load_classes", &loadClasses, py::arg("name"), py::arg("warn") = py::none());
@@ -574,7 +577,8 @@ PYBIND11_MODULE(_engine, module) {
   module.def("fit", &fit, py::arg("table_text"), py::arg("grid_size"), py::arg("degree"),
              py::arg("positive_homogeneity"), py::arg("positive_prevalence"),
              py::arg("negative_homogeneity"), py::arg("negative_prevalence"),
-             py::arg("cover_target") = 0, py::arg("class_aware") = false, py::arg("threads") = 0,
+             py::arg("cover_target") = 0, py::arg("class_aware") = false,
+             py::arg("support_cover") = static_cast<int>(kSupportAuto), py::arg("threads") = 0,
              py::arg("progress") = py::none(), py::arg("warn") = py::none(),
              py::arg("missing") = false);
   module.def("load", &load, py::arg("name"), py::arg("warn") = py::none());

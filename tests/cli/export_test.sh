@@ -107,7 +107,7 @@ for r in range(24):
     print(f"o{r}," + ",".join(str(g.randint(0, 99) / 4) for _ in range(1100)) + f",{r % 2}")
 ' > wide.csv
 "$lad" build wide.csv --degree 1 --positive-prevalence 0.3 --negative-prevalence 0.3 --quiet \
-  --name Wide >/dev/null
+  --support all --name Wide >/dev/null
 check_exports Wide text:wide.csv
 used=$(grep -c ' IS NULL$' Wide.sql)
 check "the wide model reads more than 1000 attributes ($used)" test "$used" -gt 1000
