@@ -1,6 +1,8 @@
 #include "BuildCommand.h"
 
 #include "BuildModel.h"
+
+#include <iostream>
 #include "ConsoleOutput.h"
 #include "ProgressLine.h"
 #include "StopSignals.h"
@@ -31,6 +33,7 @@ bool BuildCommand::run() {
   options.reading = arguments_.reading.options();
   options.source = tableSource(arguments_.table);
   options.note = printNote;
+  options.weightsWritten = [](const std::string& filename) { std::cout << filename << "\n"; };
   options.attributesSearched = [](std::int32_t searched, std::int32_t all) {
     printNote("Class-aware cut points split " + integerText(searched) + " of " +
               integerText(all) + " attributes; the others have one bin and were left out of "

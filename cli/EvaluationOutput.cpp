@@ -20,6 +20,11 @@ json parametersJson(const LearningParameters& p) {
   // The choices beyond the six appear when they differ from the defaults.
   if (p.discretization == Discretization::ClassAware) out["discretize"] = "class-aware";
   if (p.coverTarget > 0) out["select"] = "cover:" + std::to_string(p.coverTarget);
+  if (p.theory == Theory::Margin) {
+    out["theory"] = "margin";
+    out["margin_penalty"] = p.marginPenalty;
+    if (p.marginTarget > 0) out["margin_target"] = p.marginTarget;
+  }
   return out;
 }
 

@@ -28,6 +28,12 @@ enum class Discretization {
   ClassAware,      // the minimum-description-length splits of the attribute by its classes
 };
 
+// How a model weighs its patterns.
+enum class Theory {
+  Equal,   // every pattern of a side weighs the same: the score is a share of each side
+  Margin,  // weights fitted by a linear program to a margin on the training rows
+};
+
 struct LearningParameters {
   std::int32_t gridSize = 8;  // at most this many bins per attribute
   std::int32_t degree = 2;    // attributes per searched subset
@@ -40,4 +46,11 @@ struct LearningParameters {
   // side covered by that many patterns of its side (or by all of them, where fewer) stays so
   // covered are kept. 0 keeps every pattern.
   std::int32_t coverTarget = 0;
+  // A margin theory weighs the patterns kept so that each training row's score lies at least
+  // marginTarget on its class's side of 0 (0: the median of those margins under equal
+  // weights), at the least cost of the shortfalls plus marginPenalty times the weights; the
+  // patterns of weight 0 leave the model.
+  Theory theory = Theory::Equal;
+  double marginPenalty = 0.01;
+  double marginTarget = 0;
 };

@@ -12,6 +12,7 @@
 #include "BuildModel.h"
 #include "ConsoleOutput.h"
 #include "LadError.h"
+#include "MarginTheory.h"
 #include "MpiRun.h"
 #include "NumberText.h"
 #include "ProgressLine.h"
@@ -73,13 +74,16 @@ int build(MpiRun& run, const BuildArguments& arguments, const NumberFormat& form
         prepareBuild(parameters, table, arguments.name, options, &layout);
     const double reading = secondsSince(start);
     double search = 0;
-    const Model model =
+    Model model =
         buildModel(training, parameters, options.control, sharedSearch(run, options.control, search));
     const double building = secondsSince(start) - reading;
     // Every pattern is on rank 0: the other ranks are done, and rank 0 writes alone, so that
     // no other rank's end can cut its files short.
     run.finalize();
     if (!run.root()) return 0;
+    if (parameters.theory == Theory::Margin) {
+      model = weighPatterns(model, training, parameters, options.control);
+    }
     printPatternCounts(
         writeModelFiles(model, training, parameters, arguments.name, printFileWritten, options));
     writeTableLayout(arguments.name, layout ? &*layout : nullptr);

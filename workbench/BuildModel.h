@@ -41,6 +41,8 @@ struct BuildOptions {
   // With class-aware cut points, once the model is built: how many attributes got a cut point
   // (the others have one bin and are left out of the search), of all.
   std::function<void(std::int32_t searched, std::int32_t all)> attributesSearched;
+  // A weighted model's NAME.WGT, right after it is put in place (before NAME.MOD).
+  std::function<void(const std::string& filename)> weightsWritten;
 };
 
 // The attributes that the model's cut points split (more than one bin), which the search

@@ -15,6 +15,7 @@
 
 #include "BuildCost.h"
 #include "LadError.h"
+#include "MarginTheory.h"
 #include "ModelBuilding.h"
 #include "SubsetSweep.h"
 
@@ -169,6 +170,8 @@ TuningGrid withoutRepeats(const TuningGrid& grid) {
   once(unique.degrees);
   once(unique.discretizations);
   once(unique.coverTargets);
+  once(unique.theories);
+  once(unique.marginPenalties);
   return unique;
 }
 
@@ -285,7 +288,7 @@ std::vector<CrossValidationResult> validateSets(const ValidationTables& tables,
       const ModelJob job = jobs[j];
       const TrainingTable kept = trainingFolds(tables.models[job.model], folds, job.fold.fold);
       const Clock::time_point start = Clock::now();
-      const Model model = buildModel(kept, sets[job.fold.set], inner);
+      const Model model = buildTheory(kept, sets[job.fold.set], inner);
       if (options.control.cancelled()) throw LadError(cancelled);
       built[j] = {model.positive().size(), model.negative().size(),
                   std::chrono::duration<double>(Clock::now() - start).count()};
@@ -498,6 +501,20 @@ std::vector<CrossValidationResult> tuneParameters(
   const std::vector<std::int32_t> covers =
       grid.coverTargets.empty() ? std::vector<std::int32_t>{parameters.coverTarget}
                                 : grid.coverTargets;
+  // The weighings tried: equal weights once, a margin theory once per penalty.
+  std::vector<std::pair<Theory, double>> weighings;
+  const std::vector<Theory> theories =
+      grid.theories.empty() ? std::vector<Theory>{parameters.theory} : grid.theories;
+  for (const Theory theory : theories) {
+    if (theory == Theory::Equal) {
+      weighings.emplace_back(theory, parameters.marginPenalty);
+      continue;
+    }
+    const std::vector<double> penalties = grid.marginPenalties.empty()
+                                              ? std::vector<double>{parameters.marginPenalty}
+                                              : grid.marginPenalties;
+    for (const double penalty : penalties) weighings.emplace_back(theory, penalty);
+  }
   for (const std::int32_t d : degrees) {
     if (d < 1) throw ParameterError(F::Degree, "every degree must be at least 1 (one is " + integerText(d) + ")");
   }
@@ -508,7 +525,8 @@ std::vector<CrossValidationResult> tuneParameters(
     setCount *= static_cast<double>(list->size());
     counts += (counts.empty() ? "" : " x ") + integerText(static_cast<std::int64_t>(list->size()));
   }
-  for (const std::size_t n : {degrees.size(), discretizations.size(), covers.size()}) {
+  for (const std::size_t n : {degrees.size(), discretizations.size(), covers.size(),
+                              weighings.size()}) {
     if (n == 1) continue;
     setCount *= static_cast<double>(n);
     counts += " x " + integerText(static_cast<std::int64_t>(n));
@@ -525,6 +543,7 @@ std::vector<CrossValidationResult> tuneParameters(
   for (const std::int32_t degree : degrees) {
     for (const Discretization discretization : discretizations) {
       for (const std::int32_t cover : covers) {
+       for (const auto& [theory, penalty] : weighings) {
         for (const double ph : grid.positiveHomogeneity) {
           for (const double pp : grid.positivePrevalence) {
             for (const double nh : grid.negativeHomogeneity) {
@@ -533,6 +552,8 @@ std::vector<CrossValidationResult> tuneParameters(
                 set.degree = degree;
                 set.discretization = discretization;
                 set.coverTarget = cover;
+                set.theory = theory;
+                set.marginPenalty = penalty;
                 set.positiveHomogeneity = ph;
                 set.positivePrevalence = pp;
                 set.negativeHomogeneity = nh;
@@ -542,6 +563,7 @@ std::vector<CrossValidationResult> tuneParameters(
             }
           }
         }
+       }
       }
     }
   }
@@ -612,6 +634,15 @@ ValidationCost tuningCost(const LearningParameters& parameters, const TuningGrid
                               grid.negativeHomogeneity.size(), grid.negativePrevalence.size(),
                               grid.discretizations.size(), grid.coverTargets.size()}) {
     sets *= static_cast<double>(std::max<std::size_t>(n, 1));
+  }
+  // Equal weights once, a margin theory once per penalty.
+  const bool margin =
+      std::find(grid.theories.begin(), grid.theories.end(), Theory::Margin) != grid.theories.end();
+  const bool equal =
+      std::find(grid.theories.begin(), grid.theories.end(), Theory::Equal) != grid.theories.end();
+  if (margin) {
+    sets *= static_cast<double>(std::max<std::size_t>(grid.marginPenalties.size(), 1) +
+                                (equal ? 1 : 0));
   }
   LearningParameters costliest = parameters;
   if (!grid.degrees.empty()) {

@@ -97,6 +97,10 @@ struct TuningGrid {
   std::vector<std::int32_t> degrees;
   std::vector<Discretization> discretizations;
   std::vector<std::int32_t> coverTargets;
+  // The theories tried, and for a margin theory its penalties; an empty list tries only the
+  // base parameters' own.
+  std::vector<Theory> theories;
+  std::vector<double> marginPenalties;
 };
 
 // A list of shares as the user types it: values separated by ";" or spaces, and by "," too

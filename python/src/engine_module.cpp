@@ -143,8 +143,23 @@ void runWatched(const std::function<void(BuildOptions&)>& work, int threads,
 LearningParameters learningParameters(std::int32_t gridSize, std::int32_t degree,
                                       double positiveHomogeneity, double positivePrevalence,
                                       double negativeHomogeneity, double negativePrevalence,
-                                      std::int32_t coverTarget, bool classAware) {
+                                      std::int32_t coverTarget, bool classAware,
+                                      const std::string& theory, double marginPenalty,
+                                      double marginTarget) {
   LearningParameters parameters;
+  if (theory == "margin") {
+    parameters.theory = Theory::Margin;
+  } else if (theory != "equal") {
+    throw LadError("theory must be 'equal' or 'margin', not " + quotedForMessage(theory));
+  }
+  if (!(marginPenalty >= 0) || !std::isfinite(marginPenalty)) {
+    throw LadError("margin_penalty must be a number of at least 0");
+  }
+  if (!(marginTarget >= 0 && marginTarget <= 2)) {
+    throw LadError("margin_target must lie above 0 and at most 2 (or be None: the median margin)");
+  }
+  parameters.marginPenalty = marginPenalty;
+  parameters.marginTarget = marginTarget;
   parameters.coverTarget = coverTarget;
   parameters.discretization =
       classAware ? Discretization::ClassAware : Discretization::EqualFrequency;
@@ -161,10 +176,12 @@ std::shared_ptr<Fitted> fit(const std::string& tableText, std::int32_t gridSize,
                             std::int32_t degree, double positiveHomogeneity,
                             double positivePrevalence, double negativeHomogeneity,
                             double negativePrevalence, std::int32_t coverTarget, bool classAware,
+                            const std::string& theory, double marginPenalty, double marginTarget,
                             int threads, const py::object& progress, const py::object& warn) {
   const LearningParameters parameters =
       learningParameters(gridSize, degree, positiveHomogeneity, positivePrevalence,
-                         negativeHomogeneity, negativePrevalence, coverTarget, classAware);
+                         negativeHomogeneity, negativePrevalence, coverTarget, classAware,
+                         theory, marginPenalty, marginTarget);
   auto fitted = std::make_shared<Fitted>();
   fitted->trainingTable = tableText;
   fitted->built = true;
@@ -184,11 +201,14 @@ std::shared_ptr<ClassSet> fitClasses(const std::string& tableText, std::int32_t 
                                      std::int32_t degree, double positiveHomogeneity,
                                      double positivePrevalence, double negativeHomogeneity,
                                      double negativePrevalence, std::int32_t coverTarget,
-                                     bool classAware, int threads, const py::object& progress,
+                                     bool classAware, const std::string& theory,
+                                     double marginPenalty, double marginTarget, int threads,
+                                     const py::object& progress,
                                      const py::object& warn) {
   const LearningParameters parameters =
       learningParameters(gridSize, degree, positiveHomogeneity, positivePrevalence,
-                         negativeHomogeneity, negativePrevalence, coverTarget, classAware);
+                         negativeHomogeneity, negativePrevalence, coverTarget, classAware,
+                         theory, marginPenalty, marginTarget);
   auto set = std::make_shared<ClassSet>();
   set->built = true;
   runWatched(
@@ -548,7 +568,9 @@ PYBIND11_MODULE(_engine, module) {
   module.def("fit_classes", &fitClasses, py::arg("table_text"), py::arg("grid_size"),
              py::arg("degree"), py::arg("positive_homogeneity"), py::arg("positive_prevalence"),
              py::arg("negative_homogeneity"), py::arg("negative_prevalence"),
-             py::arg("cover_target") = 0, py::arg("class_aware") = false, py::arg("threads") = 0,
+             py::arg("cover_target") = 0, py::arg("class_aware") = false,
+             py::arg("theory") = "equal", py::arg("margin_penalty") = LearningParameters{}.marginPenalty,
+             py::arg("margin_target") = 0.0, py::arg("threads") = 0,
              py::arg("progress") = py::none(), py::arg("warn") = py::none());
   module.def("has_class_models", &hasClassModels, py::arg("name"));
   module.def("load_classes", &loadClasses, py::arg("name"), py::arg("warn") = py::none());
@@ -558,7 +580,9 @@ PYBIND11_MODULE(_engine, module) {
   module.def("fit", &fit, py::arg("table_text"), py::arg("grid_size"), py::arg("degree"),
              py::arg("positive_homogeneity"), py::arg("positive_prevalence"),
              py::arg("negative_homogeneity"), py::arg("negative_prevalence"),
-             py::arg("cover_target") = 0, py::arg("class_aware") = false, py::arg("threads") = 0,
+             py::arg("cover_target") = 0, py::arg("class_aware") = false,
+             py::arg("theory") = "equal", py::arg("margin_penalty") = LearningParameters{}.marginPenalty,
+             py::arg("margin_target") = 0.0, py::arg("threads") = 0,
              py::arg("progress") = py::none(), py::arg("warn") = py::none());
   module.def("load", &load, py::arg("name"), py::arg("warn") = py::none());
   module.def("from_model_text", &fromText, py::arg("text"), py::arg("training_table") = "");
