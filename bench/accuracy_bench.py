@@ -15,6 +15,7 @@ tree: leaves; forest: leaves of all its trees; logistic regression: non-zero coe
 import argparse
 import csv
 import gzip
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -34,17 +35,25 @@ BLADDER = Path(__file__).resolve().parents[2] / "shared" / "data" / "bladder.csv
 # The thresholds of every LAD row: strong positive and negative patterns of some prevalence.
 THRESHOLDS = ["--positive-homogeneity", "0.9", "--positive-prevalence", "0.05",
               "--negative-homogeneity", "0.1", "--negative-prevalence", "0.05"]
-# Per table, the LAD runs: a label and the build options beyond the thresholds. A wide table
-# is searched at degree 1: every pair of 22,283 attributes is 248 million subsets.
+# What `lad tune` chooses between on the training rows: equal weights, or a margin theory of
+# one of these penalties (5-fold cross-validation, ranked by accuracy).
+TUNED = ["--theory", "equal;margin", "--margin-penalty", "0;0.01;0.1", "--folds", "5",
+         "--rank", "accuracy"]
+# Per table, the LAD runs: a label, the build options beyond the thresholds, and whether
+# `lad tune` chooses the theory first. A wide table is searched at degree 1: every pair of
+# 22,283 attributes is 248 million subsets.
 RUNS = {
-    "sonar": [("LAD degree 2, equal", ["--degree", "2"]),
-              ("LAD degree 2, margin", ["--degree", "2", "--theory", "margin"]),
-              ("LAD degree 3, equal", ["--degree", "3"]),
-              ("LAD degree 3, margin", ["--degree", "3", "--theory", "margin"])],
-    "wdbc": [("LAD degree 2, equal", ["--degree", "2"]),
-             ("LAD degree 2, margin", ["--degree", "2", "--theory", "margin"])],
-    "bladder": [("LAD degree 1, equal", ["--degree", "1"]),
-                ("LAD degree 1, margin", ["--degree", "1", "--theory", "margin"])],
+    "sonar": [("LAD degree 2, equal", ["--degree", "2"], False),
+              ("LAD degree 2, margin", ["--degree", "2", "--theory", "margin"], False),
+              ("LAD degree 2, tuned", ["--degree", "2"], True),
+              ("LAD degree 3, equal", ["--degree", "3"], False),
+              ("LAD degree 3, margin", ["--degree", "3", "--theory", "margin"], False)],
+    "wdbc": [("LAD degree 2, equal", ["--degree", "2"], False),
+             ("LAD degree 2, margin", ["--degree", "2", "--theory", "margin"], False),
+             ("LAD degree 2, tuned", ["--degree", "2"], True)],
+    "bladder": [("LAD degree 1, equal", ["--degree", "1"], False),
+                ("LAD degree 1, margin", ["--degree", "1", "--theory", "margin"], False),
+                ("LAD degree 1, tuned", ["--degree", "1"], True)],
 }
 
 
@@ -108,6 +117,20 @@ def lad_run(lad, train, test, options, folder, threads):
     return scores, sum(counts), seconds
 
 
+def tuned_options(lad, train, options, threads):
+    """The theory options `lad tune` finds best on the training rows: its best command line's
+    options beyond the thresholds and the degree."""
+    tuned = subprocess.run([lad, "tune", str(train), "--quiet", "--threads", str(threads),
+                            *THRESHOLDS, *options, *TUNED],
+                           capture_output=True, text=True, check=True).stdout.splitlines()
+    best = shlex.split(tuned[tuned.index("Best parameters:") + 1])
+    chosen = []
+    for option in ("--theory", "--margin-penalty", "--margin-target"):
+        if option in best:
+            chosen += [option, best[best.index(option) + 1]]
+    return chosen
+
+
 def leaves(tree):
     return int(tree.get_n_leaves())
 
@@ -120,7 +143,7 @@ def main():
     parser.add_argument("--threads", type=int, default=0)
     arguments = parser.parse_args()
 
-    print(f"{'table':8} {'model':24} {'accuracy':>9} {'AUC':>7} {'size':>9} {'seconds':>8}")
+    print(f"{'table':8} {'model':32} {'accuracy':>9} {'AUC':>7} {'size':>9} {'seconds':>8}")
     with tempfile.TemporaryDirectory() as scratch:
         folder = Path(scratch)
         for table in arguments.only:
@@ -133,11 +156,15 @@ def main():
             majority = 1 if 2 * y_train.sum() > len(y_train) else 0
 
             def show(model, predicted, scores, size, seconds):
-                print(f"{table:8} {model:24} {accuracy_score(y_test, predicted):9.3f} "
+                print(f"{table:8} {model:32} {accuracy_score(y_test, predicted):9.3f} "
                       f"{roc_auc_score(y_test, scores):7.3f} {size:9d} {seconds:8.1f}",
                       flush=True)
 
-            for label, options in RUNS[table]:
+            for label, options, tune in RUNS[table]:
+                if tune:
+                    chosen = tuned_options(arguments.lad, train, options, arguments.threads)
+                    label = label + " (" + (" ".join(chosen[1::2]) or "equal") + ")"
+                    options = options + chosen
                 scores, size, seconds = lad_run(arguments.lad, train, test, options, folder,
                                                 arguments.threads)
                 predicted = np.where(scores > 0, 1, np.where(scores < 0, 0, majority))

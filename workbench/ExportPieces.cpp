@@ -44,7 +44,10 @@ std::vector<std::string> comparisons(const ModelRules& rules, const Condition& c
 std::string countsText(const ModelRules& rules) {
   return std::to_string(rules.positiveCount()) + " positive and " +
          std::to_string(rules.negativeCount()) + " negative patterns on " +
-         std::to_string(rules.attributeCount()) + " attributes";
+         std::to_string(rules.attributeCount()) + " attributes" +
+         (rules.weighted() ? " (a weighted theory: a pattern held adds its own weight, and the "
+                             "shares below are sums of weights)"
+                           : "");
 }
 
 std::string scoreExpression(const ModelRules& rules, const std::string& p, const std::string& n,

@@ -23,7 +23,8 @@ std::string patternComment(const ModelRules& dotted, std::int32_t j);
 std::vector<std::string> comparisons(const ModelRules& rules, const Condition& c,
                                      const std::string& value, std::string (*literal)(double));
 
-// "3 positive and 4 negative patterns on 5 attributes".
+// "3 positive and 4 negative patterns on 5 attributes", and for a weighted model that each
+// pattern adds its own weight.
 std::string countsText(const ModelRules& rules);
 
 // The score as the model counts it: 0 + p/P - n/N, a side without patterns left out.

@@ -184,10 +184,18 @@ std::vector<std::string> explanationText(const ModelRules& rules, const Explanat
     if (rules.weighted()) {
       lines.push_back(heading + ": " + integerText(static_cast<std::int64_t>(patterns.size())) +
                       " patterns, each with its weight");
+      // The weights padded to the longest, so that the rules line up.
+      std::vector<std::string> weights;
+      std::size_t width = 0;
       for (const std::int32_t j : patterns) {
         const double c = rules.contribution(j);
-        lines.push_back("  " + padded(rules.name(j)) + (c > 0 ? "+" : "") + number(c) + "  " +
-                        rules.rule(j));
+        weights.push_back((c > 0 ? "+" : "") + number(c));
+        width = std::max(width, weights.back().size());
+      }
+      for (std::size_t i = 0; i < patterns.size(); ++i) {
+        lines.push_back("  " + padded(rules.name(patterns[i])) + weights[i] +
+                        std::string(width - weights[i].size() + 2, ' ') +
+                        rules.rule(patterns[i]));
       }
       return;
     }
