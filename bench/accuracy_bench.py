@@ -1,7 +1,7 @@
 """Accuracy on held-out rows: LAD models of equal weights and of margin weights against
 scikit-learn's decision tree, random forest and logistic regression, on the same splits.
 
-    python3 bench/accuracy_bench.py LAD [--bladder PATH] [--only NAME...] [--threads T]
+    /usr/bin/python3 bench/accuracy_bench.py LAD [--bladder PATH] [--only NAME...] [--threads T]
 
 LAD is the lad program (build/cli/lad). The tables: sonar and wdbc (bench/data, their fixed
 stratified 2/3 training and 1/3 test splits), and the bladder expression table (Cancer against
@@ -40,8 +40,9 @@ THRESHOLDS = ["--positive-homogeneity", "0.9", "--positive-prevalence", "0.05",
 TUNED = ["--theory", "equal;margin", "--margin-penalty", "0;0.01;0.1", "--folds", "5",
          "--rank", "accuracy"]
 # Per table, the LAD runs: a label, the build options beyond the thresholds, and whether
-# `lad tune` chooses the theory first. A wide table is searched at degree 1: every pair of
-# 22,283 attributes is 248 million subsets.
+# `lad tune` chooses the theory first. A wide table is searched at degree 1 (every pair of
+# 22,283 attributes is 248 million subsets), and not tuned: its 20 builds would take half an
+# hour.
 RUNS = {
     "sonar": [("LAD degree 2, equal", ["--degree", "2"], False),
               ("LAD degree 2, margin", ["--degree", "2", "--theory", "margin"], False),
@@ -52,8 +53,7 @@ RUNS = {
              ("LAD degree 2, margin", ["--degree", "2", "--theory", "margin"], False),
              ("LAD degree 2, tuned", ["--degree", "2"], True)],
     "bladder": [("LAD degree 1, equal", ["--degree", "1"], False),
-                ("LAD degree 1, margin", ["--degree", "1", "--theory", "margin"], False),
-                ("LAD degree 1, tuned", ["--degree", "1"], True)],
+                ("LAD degree 1, margin", ["--degree", "1", "--theory", "margin"], False)],
 }
 
 

@@ -283,7 +283,13 @@ std::string classTableText(
 template <class Write>
 py::list filesWritten(int threads, const py::object& warn, Write write) {
   std::vector<std::string> written;
-  runWatched([&](BuildOptions& options) { write(options, written); }, threads, py::none(), warn);
+  runWatched(
+      [&](BuildOptions& options) {
+        // A weighted model's NAME.WGT, put in place just before its NAME.MOD.
+        options.weightsWritten = [&](const std::string& f) { written.push_back(f); };
+        write(options, written);
+      },
+      threads, py::none(), warn);
   py::list files;
   for (const std::string& f : written) files.append(text(f));
   return files;
