@@ -87,11 +87,13 @@ class MarginProgram {
     std::vector<double> lower(rows, 0.0);
     std::vector<double> upper(rows, COIN_DBL_MAX);
     std::vector<double> cost(rows, 1.0 / static_cast<double>(rows));
-    std::vector<CoinBigIndex> starts(rows + 1);
-    std::vector<int> index(rows);
+    std::vector<CoinBigIndex> starts{0};
+    std::vector<int> index;
     std::vector<double> element(rows, 1.0);
-    for (std::size_t r = 0; r <= rows; ++r) starts[r] = static_cast<CoinBigIndex>(r);
-    for (std::size_t r = 0; r < rows; ++r) index[r] = static_cast<int>(r);
+    for (std::size_t r = 0; r < rows; ++r) {
+      index.push_back(static_cast<int>(r));
+      starts.push_back(static_cast<CoinBigIndex>(r + 1));
+    }
     lp_.addColumns(static_cast<int>(rows), lower.data(), upper.data(), cost.data(), starts.data(),
                    index.data(), element.data());
     inProgram_.assign(patterns, false);
