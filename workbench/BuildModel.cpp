@@ -303,6 +303,8 @@ PatternCounts writeModelFiles(const Model& model, const TrainingTable& table,
       if (file.kind == ModelFileKind::Model) {
         if (weights) {
           weights->publish();
+          replaced += (replaced.empty() ? "" : ", ") + weightsFile;
+          if (options.weightsWritten) options.weightsWritten(weightsFile);
         } else {
           removeIfThere(weightsFile);
         }
@@ -313,10 +315,6 @@ PatternCounts writeModelFiles(const Model& model, const TrainingTable& table,
                         (replaced.empty() ? ""
                                           : " Already replaced: " + replaced +
                                                 "; the others keep their earlier content."));
-    }
-    if (file.kind == ModelFileKind::Model && weights) {
-      replaced += (replaced.empty() ? "" : ", ") + weightsFile;
-      if (options.weightsWritten) options.weightsWritten(weightsFile);
     }
     replaced += (replaced.empty() ? "" : ", ") + file.filename;
     if (fileWritten) fileWritten(file.kind, file.filename);
