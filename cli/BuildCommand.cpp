@@ -2,6 +2,8 @@
 
 #include "BuildCost.h"
 #include "BuildModel.h"
+
+#include <iostream>
 #include "ConsoleOutput.h"
 #include "ProgressLine.h"
 #include "StopSignals.h"
@@ -43,6 +45,7 @@ bool BuildCommand::run() {
   options.source = tableSource(arguments_.table);
   options.note = printNote;
   options.supportKept = printNote;
+  options.weightsWritten = [](const std::string& filename) { std::cout << filename << "\n"; };
   options.attributesSearched = [](std::int32_t searched, std::int32_t all) {
     printNote("Class-aware cut points split " + integerText(searched) + " of " +
               integerText(all) + " attributes; the others have one bin and were left out of "

@@ -91,6 +91,9 @@ EvaluationCommands::EvaluationCommands(CLI::App& app, const NumberFormat& format
   tune_->add_option("--by", criterion_, "what ranks the sets: balanced-accuracy, accuracy or auc")
       ->check(CLI::IsMember({"balanced-accuracy", "accuracy", "auc"}))
       ->capture_default_str();
+  tune_->add_option("--rank", rank_, "the same as --by: accuracy, balanced (accuracy) or auc")
+      ->check(CLI::IsMember({"accuracy", "balanced", "auc"}))
+      ->excludes("--by");
   validation(tune_);
   reading_.add(tune_);
   tune_->footer(kClassesRule);
@@ -187,6 +190,8 @@ void EvaluationCommands::tune() {
   base.discretization = given.discretization;
   base.coverTarget = given.coverTarget;
   base.supportCover = given.supportCover;
+  base.theory = given.theory;
+  base.marginPenalty = given.marginPenalty;
   const std::vector<CrossValidationResult> ranked =
       tuneParameters(base, grid, readTable(table_), options, criterion(), format);
   const std::string best = buildCommandLine(table_, ranked.front().parameters, format);
@@ -204,6 +209,9 @@ void EvaluationCommands::tune() {
 }
 
 TuningCriterion EvaluationCommands::criterion() const {
+  if (rank_ == "accuracy") return TuningCriterion::Accuracy;
+  if (rank_ == "balanced") return TuningCriterion::BalancedAccuracy;
+  if (rank_ == "auc") return TuningCriterion::Auc;
   if (criterion_ == "accuracy") return TuningCriterion::Accuracy;
   if (criterion_ == "auc") return TuningCriterion::Auc;
   return TuningCriterion::BalancedAccuracy;

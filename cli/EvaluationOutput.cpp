@@ -21,6 +21,11 @@ json parametersJson(const LearningParameters& p) {
   if (p.discretization == Discretization::ClassAware) out["discretize"] = "class-aware";
   if (p.coverTarget > 0) out["select"] = "cover:" + std::to_string(p.coverTarget);
   if (p.supportCover != kSupportAuto) out["support"] = supportCoverWord(p.supportCover);
+  if (p.theory == Theory::Margin) {
+    out["theory"] = "margin";
+    out["margin_penalty"] = p.marginPenalty;
+    if (p.marginTarget > 0) out["margin_target"] = p.marginTarget;
+  }
   return out;
 }
 

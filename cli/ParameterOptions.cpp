@@ -1,6 +1,7 @@
 #include "ParameterOptions.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "LadError.h"
 #include "NumberText.h"
@@ -53,12 +54,41 @@ std::vector<std::int32_t> readSupports(const std::string& text) {
   return out;
 }
 
+std::vector<Theory> readTheories(const std::string& text) {
+  std::vector<Theory> out;
+  for (const std::string& word : listWords(text)) out.push_back(readTheory(word));
+  if (out.empty()) throw LadError("--theory: the list of values is empty");
+  return out;
+}
+
+// A list of numbers of at least 0 in the user's number form, for --margin-penalty.
+std::vector<double> readPenalties(const std::string& text, const NumberFormat& format) {
+  std::vector<double> out;
+  for (const std::string& word : listWords(text)) {
+    double v = 0;
+    try {
+      v = numberFromText(word, format);
+    } catch (const EConvertError&) {
+      v = -1;
+    }
+    if (!(v >= 0) || !std::isfinite(v)) {
+      throw LadError("--margin-penalty: " + quotedForMessage(word) +
+                     " is not a penalty; give numbers of at least 0, such as 0" +
+                     format.decimalSeparator + "01");
+    }
+    out.push_back(v);
+  }
+  if (out.empty()) throw LadError("--margin-penalty: the list of values is empty");
+  return out;
+}
+
 }  // namespace
 
 void ParameterOptions::add(CLI::App* command, Form form, const NumberFormat& format) {
   // The shares are options of text: they are read in the number format of LC_NUMERIC, which
   // the option parser knows nothing of.
   texts_ = parameterTexts(LearningParameters{}, format);
+  format_ = format;
   const bool lists = form == Form::Lists;
   command->add_option("--grid-size", gridSize_, "at most this many bins per attribute")
       ->capture_default_str();
@@ -103,7 +133,25 @@ void ParameterOptions::add(CLI::App* command, Form form, const NumberFormat& for
                        "times the observations), else all" +
                        (lists ? "; the values to try, such as auto;1;3" : ""))
       ->capture_default_str();
+  command->add_option(
+      "--theory", theories_,
+      std::string("how the patterns weigh: equal (each pattern of a side the same), or margin "
+                  "(weights fitted by a linear program to a margin on the training rows; "
+                  "patterns of weight 0 leave the model, the weights go to NAME.WGT)") +
+          (lists ? "; the values to try, such as equal;margin" : ""))
+      ->capture_default_str();
+  command->add_option(
+      "--margin-penalty", penalties_,
+      std::string("margin theory: the cost of the weights beside the mean shortfall of the "
+                  "rows below the margin (default ") +
+          numberText(LearningParameters{}.marginPenalty, format) + ")" +
+          (lists ? "; the values to try, such as 0" + format.decimalSeparator + "01;0" +
+                       format.decimalSeparator + "1"
+                 : ""));
   if (lists) return;
+  command->add_option("--margin-target", marginTarget_,
+                      "margin theory: the margin asked of every training row, above 0 and at "
+                      "most 2 (default: the median margin of the rows under equal weights)");
   command->add_option("--positive-homogeneity", texts_.positiveHomogeneity)->capture_default_str();
   command->add_option("--positive-prevalence", texts_.positivePrevalence)->capture_default_str();
   command->add_option("--negative-homogeneity", texts_.negativeHomogeneity)->capture_default_str();
@@ -122,6 +170,22 @@ LearningParameters ParameterOptions::read(const NumberFormat& format) const {
   parameters.discretization = readDiscretizations(discretizations_).front();
   parameters.coverTarget = readSelections(selections_).front();
   parameters.supportCover = readSupports(supports_).front();
+  parameters.theory = readTheories(theories_).front();
+  if (!penalties_.empty()) parameters.marginPenalty = readPenalties(penalties_, format).front();
+  if (!marginTarget_.empty()) {
+    double t = 0;
+    try {
+      t = numberFromText(marginTarget_, format);
+    } catch (const EConvertError&) {
+      t = -1;
+    }
+    if (!(t > 0 && t <= 2)) {
+      throw LadError("--margin-target: " + quotedForMessage(marginTarget_) +
+                     " is not a margin; give a number above 0 and at most 2, such as 0" +
+                     format.decimalSeparator + "2");
+    }
+    parameters.marginTarget = t;
+  }
   return parameters;
 }
 
@@ -130,6 +194,16 @@ void ParameterOptions::readLists(TuningGrid& grid) const {
   grid.discretizations = readDiscretizations(discretizations_);
   grid.coverTargets = readSelections(selections_);
   grid.supportCovers = readSupports(supports_);
+  grid.theories = readTheories(theories_);
+  if (!penalties_.empty()) grid.marginPenalties = readPenalties(penalties_, format_);
+}
+
+Theory readTheory(const std::string& text) {
+  if (text == "equal") return Theory::Equal;
+  if (text == "margin") return Theory::Margin;
+  throw LadError("--theory: " + quotedForMessage(text) +
+                 " is not a theory; use equal (every pattern of a side weighs the same) or "
+                 "margin (weights fitted to a margin on the training rows)");
 }
 
 std::int32_t readSelection(const std::string& text) {

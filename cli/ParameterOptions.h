@@ -29,13 +29,19 @@ class ParameterOptions {
 
  private:
   ParameterTexts texts_;
+  NumberFormat format_;
   std::int32_t gridSize_ = LearningParameters{}.gridSize;
   std::string degrees_ = "2";
   std::string discretizations_ = "equal-frequency";
   std::string selections_ = "none";
   std::string supports_ = "auto";
+  std::string theories_ = "equal";
+  std::string penalties_;  // empty: LearningParameters{}.marginPenalty
+  std::string marginTarget_;  // empty: the median margin
 };
 
 // "none" as 0, "cover:K" as K (a whole number of at least 1); anything else raises a LadError
 // that names --select and what it takes.
 std::int32_t readSelection(const std::string& text);
+// "equal" or "margin"; anything else raises a LadError that names --theory.
+Theory readTheory(const std::string& text);

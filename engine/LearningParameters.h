@@ -35,6 +35,11 @@ inline constexpr std::int32_t kSupportAuto = -1;  // a support set only for a wi
 // The cover that kSupportAuto asks of a wide table: each positive-negative pair of training
 // observations told apart by this many kept attributes.
 inline constexpr std::int32_t kAutoSupportCover = 3;
+// How a model weighs its patterns.
+enum class Theory {
+  Equal,   // every pattern of a side weighs the same: the score is a share of each side
+  Margin,  // weights fitted by a linear program to a margin on the training rows
+};
 
 struct LearningParameters {
   std::int32_t gridSize = 8;  // at most this many bins per attribute
@@ -53,6 +58,13 @@ struct LearningParameters {
   // (SupportSet.h); kSupportAuto is kAutoSupportCover once attributes far outnumber
   // observations (isWideTable), every attribute otherwise.
   std::int32_t supportCover = kSupportAuto;
+  // A margin theory weighs the patterns kept so that each training row's score lies at least
+  // marginTarget on its class's side of 0 (0: the median of those margins under equal
+  // weights), at the least cost of the shortfalls plus marginPenalty times the weights; the
+  // patterns of weight 0 leave the model.
+  Theory theory = Theory::Equal;
+  double marginPenalty = 0.01;
+  double marginTarget = 0;
 };
 
 // A table of so many more attributes than observations that a search of every subset would be

@@ -12,6 +12,7 @@
 #include "BuildModel.h"
 #include "ConsoleOutput.h"
 #include "LadError.h"
+#include "MarginTheory.h"
 #include "MpiRun.h"
 #include "NumberText.h"
 #include "ProgressLine.h"
@@ -78,13 +79,15 @@ int build(MpiRun& run, const BuildArguments& arguments, const NumberFormat& form
     // Every rank chooses the same support set from the same table; rank 0 says which.
     const BuildControl control = notingSupport(options.control, training, parameters.supportCover,
                                                run.root() ? printNote : nullptr);
-    const Model model =
-        buildModel(training, parameters, control, sharedSearch(run, control, search));
+    Model model = buildModel(training, parameters, control, sharedSearch(run, control, search));
     const double building = secondsSince(start) - reading;
     // Every pattern is on rank 0: the other ranks are done, and rank 0 writes alone, so that
     // no other rank's end can cut its files short.
     run.finalize();
     if (!run.root()) return 0;
+    if (parameters.theory == Theory::Margin) {
+      model = weighPatterns(model, training, parameters, options.control);
+    }
     printPatternCounts(
         writeModelFiles(model, training, parameters, arguments.name, printFileWritten, options));
     writeTableLayout(arguments.name, layout ? &*layout : nullptr);

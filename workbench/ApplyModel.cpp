@@ -10,6 +10,7 @@
 #include "LadError.h"
 #include "LineFile.h"
 #include "ModelFile.h"
+#include "WeightsFile.h"
 #include "ModelSetCheck.h"
 #include "NumberText.h"
 #include "Observations.h"
@@ -95,8 +96,15 @@ std::shared_ptr<const Model> loadModel(const std::string& name, const NumberForm
                                        const std::function<void(const std::string&)>& warning) {
   requireModelName(name);
   refuseClassModelsAsOne(name);
-  auto model =
-      std::make_shared<const Model>(readModelFile(modelFileName(name, ModelFileKind::Model), format));
+  Model read = readModelFile(modelFileName(name, ModelFileKind::Model), format);
+  // A weighted model keeps its weights beside NAME.MOD; a model without them scores as one of
+  // equal weights.
+  const std::string weights = weightsFileName(name);
+  if (std::filesystem::exists(weights)) {
+    std::vector<double> w = readWeightsFile(weights, read, format);
+    read = std::move(read).weighed(std::move(w));
+  }
+  auto model = std::make_shared<const Model>(std::move(read));
   if (warning) {
     const std::string mismatch =
         patternCountMismatch(name, model->positive().size(), model->negative().size());

@@ -12,8 +12,10 @@
 
 #include "LadError.h"
 #include "ModelAdvice.h"
+#include "MarginTheory.h"
 #include "ModelBuilding.h"
 #include "ModelFile.h"
+#include "WeightsFile.h"
 #include "ModelReports.h"
 #include "NumberText.h"
 #include "SaveLock.h"
@@ -157,7 +159,7 @@ PatternCounts runBuildModel(const LearningParameters& parameters, const std::str
   auto buildOne = [&](const TrainingTable& table, const std::string& modelName,
                       const TableLayout* layout) {
     warnOfDegree(parameters, table, options);
-    const Model model = buildModel(
+    const Model model = buildTheory(
         table, parameters,
         notingSupport(options.control, table, parameters.supportCover, options.supportKept));
     if (options.control.cancelled()) throw LadError("Build cancelled");
@@ -256,6 +258,13 @@ PatternCounts writeModelFiles(const Model& model, const TrainingTable& table,
     files[i].filename = modelFileName(name, order[i]);
     files[i].writer = std::make_unique<LineFileWriter>(files[i].filename, options.control.cancel);
   }
+  // A weighted model's NAME.WGT is written with NAME.MOD and put in place just before it; a
+  // model without weights removes one left by an earlier build of the name at that point.
+  const std::string weightsFile = weightsFileName(name);
+  std::unique_ptr<LineFileWriter> weights;
+  if (model.weighted()) {
+    weights = std::make_unique<LineFileWriter>(weightsFile, options.control.cancel);
+  }
   // The files are written side by side, each by its own writer; the two that run over every
   // observation share a task, as the pattern space alone takes most of the time (its rows are
   // formatted on every thread there is). A cancel
@@ -279,6 +288,10 @@ PatternCounts writeModelFiles(const Model& model, const TrainingTable& table,
           [&] {
             writeModelFile(model, *files[3].writer);
             files[3].writer->finish();
+            if (weights) {
+              writeWeightsFile(model, *weights);
+              weights->finish();
+            }
           });
     });
   } catch (const std::exception&) {
@@ -290,6 +303,15 @@ PatternCounts writeModelFiles(const Model& model, const TrainingTable& table,
   std::string replaced;
   for (File& file : files) {
     try {
+      if (file.kind == ModelFileKind::Model) {
+        if (weights) {
+          weights->publish();
+          replaced += (replaced.empty() ? "" : ", ") + weightsFile;
+          if (options.weightsWritten) options.weightsWritten(weightsFile);
+        } else {
+          removeIfThere(weightsFile);
+        }
+      }
       file.writer->publish();
     } catch (const LadError& e) {
       throw EInOutError(messageWithFullStop(e.what()) +

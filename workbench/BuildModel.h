@@ -44,6 +44,8 @@ struct BuildOptions {
   // When the build chooses a support set: which attributes it kept (supportSetNote), once per
   // model.
   std::function<void(const std::string&)> supportKept;
+  // A weighted model's NAME.WGT, right after it is put in place (before NAME.MOD).
+  std::function<void(const std::string& filename)> weightsWritten;
 };
 
 // The attributes that the model's cut points split (more than one bin), which the search

@@ -15,6 +15,7 @@
 
 #include "BuildCost.h"
 #include "LadError.h"
+#include "MarginTheory.h"
 #include "ModelBuilding.h"
 #include "SubsetSweep.h"
 
@@ -170,6 +171,8 @@ TuningGrid withoutRepeats(const TuningGrid& grid) {
   once(unique.discretizations);
   once(unique.coverTargets);
   once(unique.supportCovers);
+  once(unique.theories);
+  once(unique.marginPenalties);
   return unique;
 }
 
@@ -300,7 +303,7 @@ std::vector<CrossValidationResult> validateSets(const ValidationTables& tables,
       const ModelJob job = jobs[j];
       const TrainingTable kept = trainingFolds(tables.models[job.model], folds, job.fold.fold);
       const Clock::time_point start = Clock::now();
-      const Model model = buildModel(kept, sets[job.fold.set], inner);
+      const Model model = buildTheory(kept, sets[job.fold.set], inner);
       if (options.control.cancelled()) throw LadError(cancelled);
       built[j] = {model.positive().size(), model.negative().size(),
                   std::chrono::duration<double>(Clock::now() - start).count()};
@@ -516,6 +519,20 @@ std::vector<CrossValidationResult> tuneParameters(
   const std::vector<std::int32_t> supports =
       grid.supportCovers.empty() ? std::vector<std::int32_t>{parameters.supportCover}
                                  : grid.supportCovers;
+  // The weighings tried: equal weights once, a margin theory once per penalty.
+  std::vector<std::pair<Theory, double>> weighings;
+  const std::vector<Theory> theories =
+      grid.theories.empty() ? std::vector<Theory>{parameters.theory} : grid.theories;
+  for (const Theory theory : theories) {
+    if (theory == Theory::Equal) {
+      weighings.emplace_back(theory, parameters.marginPenalty);
+      continue;
+    }
+    const std::vector<double> penalties = grid.marginPenalties.empty()
+                                              ? std::vector<double>{parameters.marginPenalty}
+                                              : grid.marginPenalties;
+    for (const double penalty : penalties) weighings.emplace_back(theory, penalty);
+  }
   for (const std::int32_t d : degrees) {
     if (d < 1) throw ParameterError(F::Degree, "every degree must be at least 1 (one is " + integerText(d) + ")");
   }
@@ -526,8 +543,8 @@ std::vector<CrossValidationResult> tuneParameters(
     setCount *= static_cast<double>(list->size());
     counts += (counts.empty() ? "" : " x ") + integerText(static_cast<std::int64_t>(list->size()));
   }
-  for (const std::size_t n :
-       {degrees.size(), discretizations.size(), covers.size(), supports.size()}) {
+  for (const std::size_t n : {degrees.size(), discretizations.size(), covers.size(),
+                              supports.size(), weighings.size()}) {
     if (n == 1) continue;
     setCount *= static_cast<double>(n);
     counts += " x " + integerText(static_cast<std::int64_t>(n));
@@ -546,6 +563,7 @@ std::vector<CrossValidationResult> tuneParameters(
     for (const Discretization discretization : discretizations) {
       for (const std::int32_t cover : covers) {
         for (const std::int32_t support : supports) {
+         for (const auto& [theory, penalty] : weighings) {
           for (const double ph : grid.positiveHomogeneity) {
             for (const double pp : grid.positivePrevalence) {
               for (const double nh : grid.negativeHomogeneity) {
@@ -555,6 +573,8 @@ std::vector<CrossValidationResult> tuneParameters(
                   set.discretization = discretization;
                   set.coverTarget = cover;
                   set.supportCover = support;
+                  set.theory = theory;
+                  set.marginPenalty = penalty;
                   set.positiveHomogeneity = ph;
                   set.positivePrevalence = pp;
                   set.negativeHomogeneity = nh;
@@ -565,6 +585,7 @@ std::vector<CrossValidationResult> tuneParameters(
             }
           }
         }
+       }
       }
     }
   }
@@ -637,6 +658,15 @@ ValidationCost tuningCost(const LearningParameters& parameters, const TuningGrid
         grid.negativeHomogeneity.size(), grid.negativePrevalence.size(),
         grid.discretizations.size(), grid.coverTargets.size(), grid.supportCovers.size()}) {
     sets *= static_cast<double>(std::max<std::size_t>(n, 1));
+  }
+  // Equal weights once, a margin theory once per penalty.
+  const bool margin =
+      std::find(grid.theories.begin(), grid.theories.end(), Theory::Margin) != grid.theories.end();
+  const bool equal =
+      std::find(grid.theories.begin(), grid.theories.end(), Theory::Equal) != grid.theories.end();
+  if (margin) {
+    sets *= static_cast<double>(std::max<std::size_t>(grid.marginPenalties.size(), 1) +
+                                (equal ? 1 : 0));
   }
   LearningParameters costliest = parameters;
   if (!grid.degrees.empty()) {

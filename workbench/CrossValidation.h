@@ -100,6 +100,10 @@ struct TuningGrid {
   // The support sets tried (LearningParameters::supportCover: kSupportAuto, kSupportAll or K);
   // each fold chooses its own from its training rows.
   std::vector<std::int32_t> supportCovers;
+  // The theories tried, and for a margin theory its penalties; an empty list tries only the
+  // base parameters' own.
+  std::vector<Theory> theories;
+  std::vector<double> marginPenalties;
 };
 
 // A list of shares as the user types it: values separated by ";" or spaces, and by "," too

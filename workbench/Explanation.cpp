@@ -105,10 +105,16 @@ Explanation explainObservation(const ModelRules& rules, std::span<const double> 
       for (const PatternCondition& f : failingOnlyOn[k]) {
         if (f.condition.holds(t, cuts)) ++(rules.isPositive(f.pattern) ? positive : negative);
       }
-      found = scoreAt
-                  .emplace(key, scoreFromCounts(positive, e.positivePatterns, negative,
-                                                e.negativePatterns))
-                  .first;
+      double after = 0;
+      if (rules.model().weighted()) {
+        // The weights of the patterns held differ: the model scores the changed values.
+        arrreal changed = point;
+        changed[k] = t;
+        after = rules.model().score(changed);
+      } else {
+        after = scoreFromCounts(positive, e.positivePatterns, negative, e.negativePatterns);
+      }
+      found = scoreAt.emplace(key, after).first;
     }
     miss.scoreAfter = found->second;
   }

@@ -30,7 +30,8 @@ struct Explanation {
   std::int32_t positivePatterns = 0;  // of the model: P
   std::int32_t negativePatterns = 0;  // N
   // What each satisfied pattern adds to the score: 1/P for a positive one, -1/N for a
-  // negative one (0 for a side without patterns). The score is counted/P - counted/N.
+  // negative one (0 for a side without patterns). The score is counted/P - counted/N. In a
+  // weighted model each pattern adds its own weight instead (ModelRules::contribution).
   double positiveShare = 0;
   double negativeShare = 0;
   std::vector<std::int32_t> forPatterns;      // the satisfied positive patterns

@@ -1,6 +1,7 @@
 #include "ExportPieces.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "CodeText.h"
 
@@ -43,7 +44,10 @@ std::vector<std::string> comparisons(const ModelRules& rules, const Condition& c
 std::string countsText(const ModelRules& rules) {
   return std::to_string(rules.positiveCount()) + " positive and " +
          std::to_string(rules.negativeCount()) + " negative patterns on " +
-         std::to_string(rules.attributeCount()) + " attributes";
+         std::to_string(rules.attributeCount()) + " attributes" +
+         (rules.weighted() ? " (a weighted theory: a pattern held adds its own weight, and the "
+                             "shares below are sums of weights)"
+                           : "");
 }
 
 std::string scoreExpression(const ModelRules& rules, const std::string& p, const std::string& n,
@@ -52,6 +56,67 @@ std::string scoreExpression(const ModelRules& rules, const std::string& p, const
   if (rules.positiveCount() > 0) out += " + " + p + " / " + pTotal;
   if (rules.negativeCount() > 0) out += " - " + n + " / " + nTotal;
   return out;
+}
+
+namespace {
+
+std::string weightedScore(const ModelRules& rules) {
+  std::string out = "0.0";
+  if (rules.positiveCount() > 0) out += " + p";
+  if (rules.negativeCount() > 0) out += " - n";
+  return out;
+}
+
+std::string side(const ModelRules& rules, std::int32_t j) {
+  return rules.isPositive(j) ? "p" : "n";
+}
+
+}  // namespace
+
+std::string pythonSumsStart(const ModelRules& rules) {
+  return rules.weighted() ? "    p = 0.0\n    n = 0.0\n" : "    p = 0\n    n = 0\n";
+}
+
+std::string pythonAddition(const ModelRules& rules, std::int32_t j) {
+  return side(rules, j) + " += " +
+         (rules.weighted() ? decimalLiteral(std::fabs(rules.contribution(j))) : std::string("1"));
+}
+
+std::string pythonScore(const ModelRules& rules) {
+  if (rules.weighted()) return weightedScore(rules);
+  return scoreExpression(rules, "float(p)", "float(n)",
+                         std::to_string(rules.positiveCount()) + ".0",
+                         std::to_string(rules.negativeCount()) + ".0");
+}
+
+std::string cSumsStart(const ModelRules& rules) {
+  const std::string type = rules.weighted() ? "    double " : "    int ";
+  const std::string zero = rules.weighted() ? " = 0.0;\n" : " = 0;\n";
+  std::string out;
+  if (rules.positiveCount() > 0) out += type + "p" + zero;
+  if (rules.negativeCount() > 0) out += type + "n" + zero;
+  return out;
+}
+
+std::string cAddition(const ModelRules& rules, std::int32_t j) {
+  if (!rules.weighted()) return "++" + side(rules, j);
+  return side(rules, j) + " += " + hexLiteral(std::fabs(rules.contribution(j)));
+}
+
+std::string cScore(const ModelRules& rules) {
+  if (rules.weighted()) return weightedScore(rules);
+  return scoreExpression(rules, "(double)p", "(double)n",
+                         std::to_string(rules.positiveCount()) + ".0",
+                         std::to_string(rules.negativeCount()) + ".0");
+}
+
+std::string sqlPatternValue(const ModelRules& rules, std::int32_t j,
+                            const std::vector<std::string>& tests) {
+  const std::string held =
+      rules.weighted() ? sqlRealLiteral(std::fabs(rules.contribution(j))) : std::string("1");
+  if (tests.empty()) return held;
+  return "CASE WHEN " + joined(tests, " AND ") + " THEN " + held + " ELSE " +
+         (rules.weighted() ? "0.0" : "0") + " END";
 }
 
 std::string sqlColumn(const std::string& name) {
@@ -80,6 +145,20 @@ void writeSqlSides(const ModelRules& rules, const std::string& indent, const Tex
                    const std::function<std::string(std::int32_t)>& term) {
   const auto side = [&](const char* sign, std::int32_t from, std::int32_t to) {
     if (to == from) return;
+    if (rules.weighted()) {
+      // Summed in pattern order, as Model::score sums them, so that the score is the same to
+      // the last bit: each group of 64 terms is added to the sum of those before it, which
+      // nests one level deeper per group instead of pairing the groups' sums.
+      constexpr std::int32_t kGroup = 64;
+      const std::int32_t groups = (to - from + kGroup - 1) / kGroup;
+      out(std::string("\n") + indent + "  " + sign + " (" + std::string(static_cast<std::size_t>(groups), '('));
+      for (std::int32_t j = from; j < to; ++j) {
+        out("\n" + indent + "      " + (j > from ? "+ " : "") + term(j));
+        if ((j - from) % kGroup == kGroup - 1 || j + 1 == to) out(")");
+      }
+      out(")");
+      return;
+    }
     out(std::string("\n") + indent + "  " + sign + " CAST((\n" + indent + "      ");
     writeSqlChain(from, to, "+", indent + "      ", out,
                   [&](std::int64_t j) { out(term(static_cast<std::int32_t>(j))); });

@@ -4,6 +4,7 @@
 
 #include "LadError.h"
 #include "ModelAdvice.h"
+#include "MarginTheory.h"
 #include "ModelBuilding.h"
 #include "NumberText.h"
 
@@ -33,7 +34,7 @@ BuiltClassModels buildClassModelsInMemory(const LearningParameters& parameters,
     one.parameters = parameters;
     // Once, not per class: every class's table has the same attributes.
     if (k == 0) warnOfDegree(parameters, one.table, options);
-    one.model = std::make_shared<const Model>(buildModel(one.table, parameters, options.control));
+    one.model = std::make_shared<const Model>(buildTheory(one.table, parameters, options.control));
     if (options.control.cancelled()) throw LadError("Build cancelled");
     const std::string advice = modelAdvice(*one.model, one.table, parameters);
     if (!advice.empty() && options.warning) {

@@ -12,9 +12,12 @@
 #include <fstream>
 
 #include "ApplyModel.h"
+#include "ModelFiles.h"
+#include "WeightsFile.h"
 #include "LadError.h"
 #include "LineFile.h"
 #include "ModelAdvice.h"
+#include "MarginTheory.h"
 #include "ModelBuilding.h"
 #include "ModelFile.h"
 #include "NumberText.h"
@@ -92,7 +95,7 @@ BuiltModel buildModelInMemory(const LearningParameters& parameters, const std::s
   plain.plainTable = !options.reading.any();
   built.table = prepareBuild(parameters, tableText, kDefaultModelName, plain);
   built.parameters = parameters;
-  built.model = std::make_shared<const Model>(buildModel(built.table, parameters, options.control));
+  built.model = std::make_shared<const Model>(buildTheory(built.table, parameters, options.control));
   if (options.control.cancelled()) throw LadError("Build cancelled");
   const std::string advice = modelAdvice(*built.model, built.table, parameters);
   if (!advice.empty() && options.warning) options.warning(advice);
@@ -126,6 +129,8 @@ std::string modelText(const Model& model) {
   const std::string filename = scratch.file("model.MOD");
   LineFileWriter out(filename);
   writeModelFile(model, out);
+  // A weighted model's weights follow, as NAME.WGT holds them.
+  if (model.weighted()) writeWeightsFile(model, out);
   out.commit();
   return readFileBytes(filename);
 }
@@ -134,11 +139,22 @@ std::shared_ptr<const Model> modelFromText(const std::string& text, const Number
                                            const std::string& source) {
   const ScratchFolder scratch;
   const std::string filename = scratch.file("model.MOD");
-  {
-    std::ofstream out(filename, std::ios::binary);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  // The weights of a weighted model begin at its first "Posweight" or "Negweight" line.
+  std::size_t weightsAt = std::string::npos;
+  for (const char* start : {"\nPosweight", "\nNegweight"}) {
+    const std::size_t at = text.find(start);
+    if (at != std::string::npos) weightsAt = std::min(weightsAt, at + 1);
+  }
+  const auto put = [](const std::string& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) throw EInOutError("Cannot write file \"" + filename + "\"");
+    if (!out) throw EInOutError("Cannot write file \"" + file + "\"");
+  };
+  const std::string_view whole(text);
+  put(filename, whole.substr(0, weightsAt));
+  if (weightsAt != std::string::npos) {
+    put(weightsFileName(scratch.file("model")), whole.substr(weightsAt));
   }
   try {
     return loadModel(scratch.file("model"), format);

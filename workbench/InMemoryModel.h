@@ -40,7 +40,8 @@ std::size_t modelAttributeCount(const Model& model);
 void scoreRows(const Model& model, const double* values, std::size_t rows, std::size_t columns,
                double* scores, int threads = 0);
 
-// The text of the model's NAME.MOD, byte for byte as a build or a save writes it.
+// The text of the model's NAME.MOD, byte for byte as a build or a save writes it; for a
+// weighted model, followed by the lines of its NAME.WGT.
 std::string modelText(const Model& model);
 // A model read from such a text, as loadModel reads NAME.MOD; a failure names the text as
 // `source` where loadModel would name the file.

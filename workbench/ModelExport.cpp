@@ -48,7 +48,7 @@ void writePython(const ModelRules& rules, const std::string& modelName, const Te
   out("NEGATIVE_PATTERNS = " + std::to_string(rules.negativeCount()) + "\n\n\n");
   out("def score(row):\n    \"\"\"The model's score of one observation.\"\"\"\n");
   for (const std::size_t k : used) out("    " + variable(k) + " = float(row[" + names[k] + "])\n");
-  out("    p = 0\n    n = 0\n");
+  out(pythonSumsStart(rules));
   for (std::int32_t j = 0; j < rules.size(); ++j) {
     std::vector<std::string> tests;
     for (const Condition& c : rules.conditions(j)) {
@@ -63,12 +63,9 @@ void writePython(const ModelRules& rules, const std::string& modelName, const Te
       }
     }
     out("    if " + (tests.empty() ? std::string("True") : joined(tests, " and ")) + ":  # " +
-        patternComment(dotted, j) + "\n        " + (rules.isPositive(j) ? "p" : "n") + " += 1\n");
+        patternComment(dotted, j) + "\n        " + pythonAddition(rules, j) + "\n");
   }
-  out("    return " +
-      scoreExpression(rules, "float(p)", "float(n)", std::to_string(rules.positiveCount()) + ".0",
-                      std::to_string(rules.negativeCount()) + ".0") +
-      "\n");
+  out("    return " + pythonScore(rules) + "\n");
 }
 
 void writeC(const ModelRules& rules, const std::string& modelName, const std::string& headerFile,
@@ -92,8 +89,7 @@ void writeC(const ModelRules& rules, const std::string& modelName, const std::st
   }
   // Only what is used is declared: the code compiles without a warning at -Wall -Wextra.
   if (used.empty()) out("    (void)values;\n");
-  if (rules.positiveCount() > 0) out("    int p = 0;\n");
-  if (rules.negativeCount() > 0) out("    int n = 0;\n");
+  out(cSumsStart(rules));
   for (std::int32_t j = 0; j < rules.size(); ++j) {
     std::vector<std::string> tests;
     for (const Condition& c : rules.conditions(j)) {
@@ -103,13 +99,10 @@ void writeC(const ModelRules& rules, const std::string& modelName, const std::st
       }
     }
     out("    /* " + patternComment(dotted, j) + " */\n    if (" +
-        (tests.empty() ? std::string("1") : joined(tests, " && ")) + ") ++" +
-        (rules.isPositive(j) ? "p" : "n") + ";\n");
+        (tests.empty() ? std::string("1") : joined(tests, " && ")) + ") " +
+        cAddition(rules, j) + ";\n");
   }
-  out("    return " +
-      scoreExpression(rules, "(double)p", "(double)n", std::to_string(rules.positiveCount()) + ".0",
-                      std::to_string(rules.negativeCount()) + ".0") +
-      ";\n}\n");
+  out("    return " + cScore(rules) + ";\n}\n");
 }
 
 // Pattern j as 1 when the row satisfies it, else 0. Every value is cast to a number, so that
@@ -124,9 +117,7 @@ std::string sqlPatternTerm(const ModelRules& rules, const ModelRules& dotted, st
       tests.push_back(std::move(t));
     }
   }
-  return (tests.empty() ? std::string("1")
-                        : "CASE WHEN " + joined(tests, " AND ") + " THEN 1 ELSE 0 END") +
-         " /* " + patternComment(dotted, j) + " */";
+  return sqlPatternValue(rules, j, tests) + " /* " + patternComment(dotted, j) + " */";
 }
 
 // An SQL column name can hold neither nothing nor a control character: a NUL ends the text of

@@ -16,6 +16,10 @@ std::string modelFileName(const std::string& name, ModelFileKind kind) {
   return name + ".GRD";
 }
 
+std::string weightsFileName(const std::string& name) {
+  return name + ".WGT";
+}
+
 std::string modelNameOfFile(const std::string& path) {
   std::string name = std::filesystem::path(path).filename().string();
   const std::string suffix = ".MOD";

@@ -13,6 +13,9 @@ constexpr std::array<ModelFileKind, 4> kModelFileKinds = {
     ModelFileKind::Model, ModelFileKind::PatternSpace, ModelFileKind::PatternDescription,
     ModelFileKind::Discretized};
 
+// NAME.WGT: the weights of a weighted model's patterns, beside the four files.
+std::string weightsFileName(const std::string& name);
+
 // The model name of a chosen file: its name without the folder and without a trailing ".MOD"
 // (A.MODEL.MOD gives A.MODEL; a name without ".MOD" at its end is taken whole).
 std::string modelNameOfFile(const std::string& path);

@@ -18,17 +18,29 @@ std::string shareText(const std::optional<double>& share, const NumberFormat& fo
 constexpr std::array<const char*, 8> kColumns = {
     "pattern", "class", "degree", "positive", "negative", "prevalence", "homogeneity", "rule"};
 
+// The column names before the rule: a weighted model's patterns have a weight after their
+// shares.
+std::vector<std::string> columnNames(const PatternTable& table) {
+  std::vector<std::string> names(kColumns.begin(), kColumns.end() - 1);
+  if (table.rules().weighted()) names.emplace_back("weight");
+  return names;
+}
+
 // The columns of one pattern before the rule.
-std::array<std::string, 7> cells(const PatternTable& table, std::int32_t j, bool shortShares) {
+std::vector<std::string> cells(const PatternTable& table, std::int32_t j, bool shortShares) {
   const NumberFormat& format = table.rules().format();
   const auto share = shortShares ? shareForReading : shareText;
-  return {table.name(j),
-          table.isPositive(j) ? "1" : "0",
-          integerText(table.degree(j)),
-          integerText(table.covered(j).positive),
-          integerText(table.covered(j).negative),
-          share(table.prevalence(j), format),
-          share(table.homogeneity(j), format)};
+  std::vector<std::string> row{table.name(j),
+                               table.isPositive(j) ? "1" : "0",
+                               integerText(table.degree(j)),
+                               integerText(table.covered(j).positive),
+                               integerText(table.covered(j).negative),
+                               share(table.prevalence(j), format),
+                               share(table.homogeneity(j), format)};
+  if (table.rules().weighted()) {
+    row.push_back(share(std::fabs(table.rules().contribution(j)), format));
+  }
+  return row;
 }
 
 nlohmann::ordered_json patternJson(const PatternTable& table, std::int32_t j) {
@@ -47,7 +59,7 @@ nlohmann::ordered_json patternJson(const PatternTable& table, std::int32_t j) {
                           {"lower", cut(c.lower)},
                           {"upper", cut(c.upper)}});
   }
-  return {{"pattern", table.name(j)},
+  nlohmann::ordered_json json = {{"pattern", table.name(j)},
           {"class", table.isPositive(j) ? 1 : 0},
           {"degree", table.degree(j)},
           {"positive", table.covered(j).positive},
@@ -56,6 +68,8 @@ nlohmann::ordered_json patternJson(const PatternTable& table, std::int32_t j) {
           {"homogeneity", share(table.homogeneity(j))},
           {"rule", table.rule(j)},
           {"conditions", std::move(conditions)}};
+  if (rules.weighted()) json["weight"] = std::fabs(rules.contribution(j));
+  return json;
 }
 
 void writeText(const PatternTable& table, const std::vector<std::int32_t>& order,
@@ -71,14 +85,15 @@ void writeText(const PatternTable& table, const std::vector<std::int32_t>& order
     }
   }
   out(summary + ".\n");
-  std::array<std::size_t, 7> width{};
-  for (std::size_t c = 0; c < width.size(); ++c) width[c] = std::string(kColumns[c]).size();
+  const std::vector<std::string> names = columnNames(table);
+  std::vector<std::size_t> width(names.size());
+  for (std::size_t c = 0; c < width.size(); ++c) width[c] = names[c].size();
   // Widths from every listed row, then the rows: two passes over the numbers only.
   for (const std::int32_t j : order) {
     const auto row = cells(table, j, true);
     for (std::size_t c = 0; c < width.size(); ++c) width[c] = std::max(width[c], row[c].size());
   }
-  const auto line = [&](const std::array<std::string, 7>& row, const std::string& rule) {
+  const auto line = [&](const std::vector<std::string>& row, const std::string& rule) {
     std::string text;
     for (std::size_t c = 0; c < row.size(); ++c) {
       // Names and the class read from the left, numbers from the right.
@@ -88,11 +103,8 @@ void writeText(const PatternTable& table, const std::vector<std::int32_t>& order
     }
     out(text + rule + "\n");
   };
-  std::array<std::string, 7> head;
-  for (std::size_t c = 0; c < head.size(); ++c) {
-    head[c] = kColumns[c];
-    head[c][0] = static_cast<char>(head[c][0] - 'a' + 'A');
-  }
+  std::vector<std::string> head = names;
+  for (std::string& name : head) name[0] = static_cast<char>(name[0] - 'a' + 'A');
   line(head, "Rule");
   for (const std::int32_t j : order) line(cells(table, j, true), table.rule(j));
 }
@@ -107,8 +119,8 @@ void writePatternList(const PatternTable& table, const std::vector<std::int32_t>
       return;
     case PatternListFormat::Csv: {
       std::string head;
-      for (const char* column : kColumns) head += std::string(head.empty() ? "" : ",") + column;
-      out(head + "\n");
+      for (const std::string& column : columnNames(table)) head += column + ",";
+      out(head + kColumns.back() + "\n");
       for (const std::int32_t j : order) {
         std::string line;
         for (const std::string& cell : cells(table, j, false)) line += csvField(cell) + ",";
@@ -150,8 +162,34 @@ std::vector<std::string> explanationText(const ModelRules& rules, const Explanat
                   integerText(e.positivePatterns) + " positive patterns - " +
                   integerText(static_cast<std::int64_t>(e.againstPatterns.size())) + "/" +
                   integerText(e.negativePatterns) + " negative patterns");
+  if (rules.weighted()) {
+    // Each pattern adds its own weight: the list shows it beside the pattern.
+    lines.back() = "  = the weights of " +
+                   integerText(static_cast<std::int64_t>(e.forPatterns.size())) + " of " +
+                   integerText(e.positivePatterns) + " positive patterns - those of " +
+                   integerText(static_cast<std::int64_t>(e.againstPatterns.size())) + " of " +
+                   integerText(e.negativePatterns) + " negative patterns";
+  }
   const auto list = [&](const std::vector<std::int32_t>& patterns, const std::string& heading,
                         double share) {
+    if (rules.weighted()) {
+      lines.push_back(heading + ": " + integerText(static_cast<std::int64_t>(patterns.size())) +
+                      " patterns, each with its weight");
+      // The weights padded to the longest, so that the rules line up.
+      std::vector<std::string> weights;
+      std::size_t width = 0;
+      for (const std::int32_t j : patterns) {
+        const double c = rules.contribution(j);
+        weights.push_back((c > 0 ? "+" : "") + number(c));
+        width = std::max(width, weights.back().size());
+      }
+      for (std::size_t i = 0; i < patterns.size(); ++i) {
+        lines.push_back("  " + padded(rules.name(patterns[i])) + weights[i] +
+                        std::string(width - weights[i].size() + 2, ' ') +
+                        rules.rule(patterns[i]));
+      }
+      return;
+    }
     lines.push_back(heading + ": " + integerText(static_cast<std::int64_t>(patterns.size())) +
                     " patterns, each " + (share > 0 ? "+" : "") + number(share));
     for (const std::int32_t j : patterns)

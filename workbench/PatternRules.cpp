@@ -162,3 +162,12 @@ bool ModelRules::satisfies(std::int32_t j, std::span<const double> values) const
 std::int32_t ModelRules::highestAttributeUsed() const {
   return ::highestAttributeUsed(*model_);
 }
+
+double ModelRules::contribution(std::int32_t j) const {
+  if (model_->weighted()) {
+    const double w = model_->weights()[static_cast<std::size_t>(j)];
+    return isPositive(j) ? w : -w;
+  }
+  return isPositive(j) ? 1.0 / static_cast<double>(positives_)
+                       : -1.0 / static_cast<double>(negatives_);
+}

@@ -76,6 +76,11 @@ class ModelRules {
   std::int32_t positiveCount() const { return positives_; }
   std::int32_t negativeCount() const { return negatives_; }
   bool isPositive(std::int32_t j) const { return j < positives_; }
+  // Whether the model weighs its patterns (a margin theory); without, each pattern of a side
+  // weighs 1/P or 1/N.
+  bool weighted() const { return model_->weighted(); }
+  // What pattern j adds to a score it holds for: its weight, negated for a negative pattern.
+  double contribution(std::int32_t j) const;
   // "P3" or "N5".
   std::string name(std::int32_t j) const;
   // The pattern named so ("P3", "n5" too), or -1.

@@ -146,7 +146,7 @@ void writePython(const ModelRules& rules, const std::string& modelName, const Te
     out("    " + variable(c) + " = " + (columns.list[c].category ? "_category" : "_number") +
         "(row[" + names[c] + "])\n");
   }
-  out("    p = 0\n    n = 0\n");
+  out(pythonSumsStart(rules));
   for (std::int32_t j = 0; j < rules.size(); ++j) {
     std::vector<std::string> tests;
     for (const Condition& c : rules.conditions(j)) {
@@ -177,12 +177,9 @@ void writePython(const ModelRules& rules, const std::string& modelName, const Te
       }
     }
     out("    if " + (tests.empty() ? std::string("True") : joined(tests, " and ")) + ":  # " +
-        patternComment(dotted, j) + "\n        " + (rules.isPositive(j) ? "p" : "n") + " += 1\n");
+        patternComment(dotted, j) + "\n        " + pythonAddition(rules, j) + "\n");
   }
-  out("    return " +
-      scoreExpression(rules, "float(p)", "float(n)", std::to_string(rules.positiveCount()) + ".0",
-                      std::to_string(rules.negativeCount()) + ".0") +
-      "\n");
+  out("    return " + pythonScore(rules) + "\n");
 }
 
 // A C string stops at its first NUL: a text holding one would be compared cut short.
@@ -284,8 +281,7 @@ void writeC(const ModelRules& rules, const std::string& modelName, const std::st
   }
   if (!readsNumbers) out("    (void)values;\n");
   if (!readsTexts) out("    (void)texts;\n");
-  if (rules.positiveCount() > 0) out("    int p = 0;\n");
-  if (rules.negativeCount() > 0) out("    int n = 0;\n");
+  out(cSumsStart(rules));
   for (std::int32_t j = 0; j < rules.size(); ++j) {
     std::vector<std::string> tests;
     for (const Condition& c : rules.conditions(j)) {
@@ -312,13 +308,10 @@ void writeC(const ModelRules& rules, const std::string& modelName, const std::st
       }
     }
     out("    /* " + patternComment(dotted, j) + " */\n    if (" +
-        (tests.empty() ? std::string("1") : joined(tests, " && ")) + ") ++" +
-        (rules.isPositive(j) ? "p" : "n") + ";\n");
+        (tests.empty() ? std::string("1") : joined(tests, " && ")) + ") " +
+        cAddition(rules, j) + ";\n");
   }
-  out("    return " +
-      scoreExpression(rules, "(double)p", "(double)n", std::to_string(rules.positiveCount()) + ".0",
-                      std::to_string(rules.negativeCount()) + ".0") +
-      ";\n}\n");
+  out("    return " + cScore(rules) + ";\n}\n");
 }
 
 // An SQL text can hold no control character: a NUL ends the text of a statement early for
@@ -376,9 +369,7 @@ std::string sqlPatternTerm(const ModelRules& rules, const ModelRules& dotted,
         break;
     }
   }
-  return (tests.empty() ? std::string("1")
-                        : "CASE WHEN " + joined(tests, " AND ") + " THEN 1 ELSE 0 END") +
-         " /* " + patternComment(dotted, j) + " */";
+  return sqlPatternValue(rules, j, tests) + " /* " + patternComment(dotted, j) + " */";
 }
 
 void writeSql(const ModelRules& rules, const std::string& modelName, const TextSink& out) {

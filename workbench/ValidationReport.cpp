@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -27,7 +28,17 @@ std::string parameterLine(const LearningParameters& p, const NumberFormat& forma
          ", negative prevalence " + numberText(p.negativePrevalence, format) +
          (p.discretization == Discretization::ClassAware ? ", class-aware cut points" : "") +
          (p.coverTarget > 0 ? ", selection cover:" + integerText(p.coverTarget) : "") +
-         (p.supportCover != kSupportAuto ? ", support " + supportCoverWord(p.supportCover) : "");
+         (p.supportCover != kSupportAuto ? ", support " + supportCoverWord(p.supportCover) : "") +
+         (p.theory == Theory::Margin
+              ? ", margin theory (penalty " + numberText(p.marginPenalty, format) +
+                    (p.marginTarget > 0 ? ", target " + numberText(p.marginTarget, format) : "") +
+                    ")"
+              : "");
+}
+
+// "equal", or "margin" and its penalty, for a column of the tuning report.
+std::string theoryText(const LearningParameters& p, const NumberFormat& format) {
+  return p.theory == Theory::Margin ? "margin " + numberText(p.marginPenalty, format) : "equal";
 }
 
 // A word as a POSIX shell reads it back.
@@ -147,19 +158,24 @@ std::vector<std::string> tuningReport(const std::vector<CrossValidationResult>& 
   const bool cuts = varies([](const LearningParameters& p) { return p.discretization; });
   const bool covers = varies([](const LearningParameters& p) { return p.coverTarget; });
   const bool supports = varies([](const LearningParameters& p) { return p.supportCover; });
+  const bool theories = varies([](const LearningParameters& p) {
+    return std::make_pair(p.theory, p.theory == Theory::Margin ? p.marginPenalty : 0.0);
+  });
   const auto choices = [&](const LearningParameters& p) {
     std::string out;
     if (degrees) out += cell(integerText(p.degree), 7);
     if (cuts) out += cell(p.discretization == Discretization::ClassAware ? "class" : "equal", 7);
     if (covers) out += cell(p.coverTarget > 0 ? "cover:" + integerText(p.coverTarget) : "none", 9);
     if (supports) out += cell(supportCoverWord(p.supportCover), 8);
+    if (theories) out += cell(theoryText(p, format), 14);
     return out;
   };
   lines.push_back(
       cell("Rank", 5) + (degrees ? cell("Degree", 7) : "") + (cuts ? cell("Cuts", 7) : "") +
-      (covers ? cell("Select", 9) : "") + (supports ? cell("Support", 8) : "") + cell("PosHom", 8) +
-      cell("PosPrev", 8) + cell("NegHom", 8) + cell("NegPrev", 8) + cell("Balanced", 10) +
-      cell("(SD)", 8) + cell("Accuracy", 10) + cell("AUC", 8) +
+      (covers ? cell("Select", 9) : "") + (supports ? cell("Support", 8) : "") +
+      (theories ? cell("Theory", 14) : "") + cell("PosHom", 8) + cell("PosPrev", 8) +
+      cell("NegHom", 8) + cell("NegPrev", 8) + cell("Balanced", 10) + cell("(SD)", 8) +
+      cell("Accuracy", 10) + cell("AUC", 8) +
       cell(!ranked.empty() && ranked.front().multiClass() ? "Macro F1" : "Undecided", 10) +
       cell("Patterns", 10));
   for (std::size_t i = 0; i < ranked.size(); ++i) {
@@ -192,5 +208,11 @@ std::string buildCommandLine(const std::string& table, const LearningParameters&
          " --negative-prevalence " + shellWord(numberText(p.negativePrevalence, format)) +
          (p.discretization == Discretization::ClassAware ? " --discretize class-aware" : "") +
          (p.coverTarget > 0 ? " --select cover:" + integerText(p.coverTarget) : "") +
-         (p.supportCover != kSupportAuto ? " --support " + supportCoverWord(p.supportCover) : "");
+         (p.supportCover != kSupportAuto ? " --support " + supportCoverWord(p.supportCover) : "") +
+         (p.theory == Theory::Margin
+              ? " --theory margin --margin-penalty " + shellWord(numberText(p.marginPenalty, format)) +
+                    (p.marginTarget > 0
+                         ? " --margin-target " + shellWord(numberText(p.marginTarget, format))
+                         : "")
+              : "");
 }

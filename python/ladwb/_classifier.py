@@ -123,6 +123,12 @@ class LadClassifier(ClassifierMixin, BaseEstimator):
     features far outnumber rows (1,000 or more, ten times the rows), else all. The support set
     is chosen from the rows given to fit only.
 
+    theory: "equal" (the default) weighs every pattern of a side the same; "margin" fits the
+    weights by a linear program so that the training rows' scores lie at least margin_target
+    (None: the median margin under equal weights) on their class's side of 0, at the least
+    shortfall plus margin_penalty times the weights, as `lad build --theory margin` does; the
+    patterns of weight 0 leave the model and the score sums the weights of the patterns held.
+
     threads: threads of the pattern search and of scoring (None: every core); the model is the
     same for any number. verbose: a progress line on standard error while fitting.
     """
@@ -138,6 +144,9 @@ class LadClassifier(ClassifierMixin, BaseEstimator):
         select=None,
         discretize="equal-frequency",
         support="auto",
+        theory="equal",
+        margin_penalty=0.01,
+        margin_target=None,
         threads=None,
         verbose=False,
     ):
@@ -150,6 +159,9 @@ class LadClassifier(ClassifierMixin, BaseEstimator):
         self.select = select
         self.discretize = discretize
         self.support = support
+        self.theory = theory
+        self.margin_penalty = margin_penalty
+        self.margin_target = margin_target
         self.threads = threads
         self.verbose = verbose
 
@@ -166,6 +178,9 @@ class LadClassifier(ClassifierMixin, BaseEstimator):
             cover_target=self._cover_target(),
             class_aware=self._class_aware(),
             support_cover=self._support_cover(),
+            theory=self._theory(),
+            margin_penalty=self._margin_penalty(),
+            margin_target=self._margin_target(),
             threads=self._threads(),
         )
 
@@ -185,6 +200,36 @@ class LadClassifier(ClassifierMixin, BaseEstimator):
                 f"{self.support!r}"
             )
         return _whole("support", self.support)
+
+    def _theory(self):
+        if self.theory not in ("equal", "margin"):
+            raise ValueError(f"theory must be 'equal' or 'margin'; got {self.theory!r}")
+        return self.theory
+
+    def _margin_penalty(self):
+        try:
+            value = float(self.margin_penalty)
+        except (TypeError, ValueError):
+            value = float("nan")
+        if isinstance(self.margin_penalty, bool) or not (0 <= value < float("inf")):
+            raise ValueError(
+                f"margin_penalty must be a number of at least 0; got {self.margin_penalty!r}"
+            )
+        return value
+
+    def _margin_target(self):
+        if self.margin_target is None:
+            return 0.0
+        try:
+            value = float(self.margin_target)
+        except (TypeError, ValueError):
+            value = float("nan")
+        if isinstance(self.margin_target, bool) or not (0 < value <= 2):
+            raise ValueError(
+                "margin_target must be a number above 0 and at most 2, or None (the median "
+                f"margin); got {self.margin_target!r}"
+            )
+        return value
 
     def _class_aware(self):
         if self.discretize not in ("equal-frequency", "class-aware"):

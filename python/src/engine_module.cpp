@@ -144,8 +144,22 @@ LearningParameters learningParameters(std::int32_t gridSize, std::int32_t degree
                                       double positiveHomogeneity, double positivePrevalence,
                                       double negativeHomogeneity, double negativePrevalence,
                                       std::int32_t coverTarget, bool classAware,
-                                      std::int32_t supportCover) {
+                                      std::int32_t supportCover, const std::string& theory,
+                                      double marginPenalty, double marginTarget) {
   LearningParameters parameters;
+  if (theory == "margin") {
+    parameters.theory = Theory::Margin;
+  } else if (theory != "equal") {
+    throw LadError("theory must be 'equal' or 'margin', not " + quotedForMessage(theory));
+  }
+  if (!(marginPenalty >= 0) || !std::isfinite(marginPenalty)) {
+    throw LadError("margin_penalty must be a number of at least 0");
+  }
+  if (!(marginTarget >= 0 && marginTarget <= 2)) {
+    throw LadError("margin_target must lie above 0 and at most 2 (or be None: the median margin)");
+  }
+  parameters.marginPenalty = marginPenalty;
+  parameters.marginTarget = marginTarget;
   parameters.coverTarget = coverTarget;
   parameters.supportCover = supportCover;
   parameters.discretization =
@@ -163,11 +177,13 @@ std::shared_ptr<Fitted> fit(const std::string& tableText, std::int32_t gridSize,
                             std::int32_t degree, double positiveHomogeneity,
                             double positivePrevalence, double negativeHomogeneity,
                             double negativePrevalence, std::int32_t coverTarget, bool classAware,
-                            std::int32_t supportCover, int threads, const py::object& progress,
-                            const py::object& warn, bool missing) {
+                            std::int32_t supportCover, const std::string& theory,
+                            double marginPenalty, double marginTarget, int threads,
+                            const py::object& progress, const py::object& warn, bool missing) {
   const LearningParameters parameters = learningParameters(
       gridSize, degree, positiveHomogeneity, positivePrevalence, negativeHomogeneity,
-      negativePrevalence, coverTarget, classAware, supportCover);
+      negativePrevalence, coverTarget, classAware, supportCover, theory, marginPenalty,
+      marginTarget);
   auto fitted = std::make_shared<Fitted>();
   fitted->trainingTable = tableText;
   fitted->built = true;
@@ -190,11 +206,14 @@ std::shared_ptr<ClassSet> fitClasses(const std::string& tableText, std::int32_t 
                                      std::int32_t degree, double positiveHomogeneity,
                                      double positivePrevalence, double negativeHomogeneity,
                                      double negativePrevalence, std::int32_t coverTarget,
-                                     bool classAware, std::int32_t supportCover, int threads,
+                                     bool classAware, std::int32_t supportCover,
+                                     const std::string& theory, double marginPenalty,
+                                     double marginTarget, int threads,
                                      const py::object& progress, const py::object& warn) {
   const LearningParameters parameters = learningParameters(
       gridSize, degree, positiveHomogeneity, positivePrevalence, negativeHomogeneity,
-      negativePrevalence, coverTarget, classAware, supportCover);
+      negativePrevalence, coverTarget, classAware, supportCover, theory, marginPenalty,
+      marginTarget);
   auto set = std::make_shared<ClassSet>();
   set->built = true;
   runWatched(
@@ -270,7 +289,13 @@ std::string classTableText(
 template <class Write>
 py::list filesWritten(int threads, const py::object& warn, Write write) {
   std::vector<std::string> written;
-  runWatched([&](BuildOptions& options) { write(options, written); }, threads, py::none(), warn);
+  runWatched(
+      [&](BuildOptions& options) {
+        // A weighted model's NAME.WGT, put in place just before its NAME.MOD.
+        options.weightsWritten = [&](const std::string& f) { written.push_back(f); };
+        write(options, written);
+      },
+      threads, py::none(), warn);
   py::list files;
   for (const std::string& f : written) files.append(text(f));
   return files;
@@ -567,7 +592,9 @@ PYBIND11_MODULE(_engine, module) {
              py::arg("degree"), py::arg("positive_homogeneity"), py::arg("positive_prevalence"),
              py::arg("negative_homogeneity"), py::arg("negative_prevalence"),
              py::arg("cover_target") = 0, py::arg("class_aware") = false,
-             py::arg("support_cover") = static_cast<int>(kSupportAuto), py::arg("threads") = 0,
+             py::arg("support_cover") = static_cast<int>(kSupportAuto),
+             py::arg("theory") = "equal", py::arg("margin_penalty") = LearningParameters{}.marginPenalty,
+             py::arg("margin_target") = 0.0, py::arg("threads") = 0,
              py::arg("progress") = py::none(), py::arg("warn") = py::none());
   module.def("has_class_models", &hasClassModels, py::arg("name"));
   module.def("load_classes", &loadClasses, py::arg("name"), py::arg("warn") = py::none());
@@ -578,7 +605,9 @@ PYBIND11_MODULE(_engine, module) {
              py::arg("positive_homogeneity"), py::arg("positive_prevalence"),
              py::arg("negative_homogeneity"), py::arg("negative_prevalence"),
              py::arg("cover_target") = 0, py::arg("class_aware") = false,
-             py::arg("support_cover") = static_cast<int>(kSupportAuto), py::arg("threads") = 0,
+             py::arg("support_cover") = static_cast<int>(kSupportAuto),
+             py::arg("theory") = "equal", py::arg("margin_penalty") = LearningParameters{}.marginPenalty,
+             py::arg("margin_target") = 0.0, py::arg("threads") = 0,
              py::arg("progress") = py::none(), py::arg("warn") = py::none(),
              py::arg("missing") = false);
   module.def("load", &load, py::arg("name"), py::arg("warn") = py::none());

@@ -2,6 +2,7 @@
 and the same four files as `lad build`."""
 
 import io
+import pickle
 
 import numpy as np
 import pandas as pd
@@ -96,3 +97,34 @@ def test_selection_and_class_aware_cut_points_are_those_of_lad(lad, tmp_path):
             (tmp_path / f"cli.{extension}").read_bytes(), extension
     with pytest.raises(ValueError, match="discretize must be"):
         LadClassifier(discretize="equal-width").fit(*read_table(train.name))
+
+
+def test_margin_theory_is_that_of_lad(lad, tmp_path):
+    """Weights fitted as `lad build --theory margin` fits them: the same scores, the same five
+    files, and the weights kept through a pickle and the exported code."""
+    train, test = DATA / "wdbc.train.csv", DATA / "wdbc.test.csv"
+    run_lad(lad, "build", str(train), "--quiet", "--name", "cli", "--theory", "margin",
+            "--margin-penalty", "0.05", *REAL_OPTIONS, cwd=tmp_path)
+    forecast = run_lad(lad, "apply", str(test), "--name", "cli", cwd=tmp_path).splitlines()
+    X, y = read_table(train.name)
+    model = LadClassifier(theory="margin", margin_penalty=0.05, **REAL).fit(X, y)
+    X_test, _ = read_table(test.name)
+    scores = model.decision_function(X_test)
+    assert [float(line.split(",")[2]) for line in forecast] == [float(f"{s:.15g}") for s in scores]
+
+    written = model.save(str(tmp_path / "py"))
+    assert written == [str(tmp_path / f"py.{e}") for e in ("PAT", "DES", "GRD", "WGT", "MOD")]
+    for extension in (*MODEL_FILES, "WGT"):
+        assert (tmp_path / f"py.{extension}").read_bytes() == \
+            (tmp_path / f"cli.{extension}").read_bytes(), extension
+
+    restored = pickle.loads(pickle.dumps(model))
+    np.testing.assert_array_equal(restored.decision_function(X_test), scores)
+    namespace = {}
+    exec(compile(model.export(to="python"), "lad_model.py", "exec"), namespace)
+    assert [namespace["score"](row) for row in X_test.to_dict("records")] == list(scores)
+
+    for bad in (dict(theory="heavy"), dict(theory="margin", margin_penalty=-1),
+                dict(theory="margin", margin_target=3)):
+        with pytest.raises(ValueError, match=next(iter(bad.keys() - {"theory"}), "theory")):
+            LadClassifier(**bad).fit(X, y)

@@ -235,4 +235,24 @@ check "tune's best command line carries a selection when it won" bash -c "grep -
 err=$("$lad" tune --degree "2;x" 2>&1 >/dev/null)
 check "a bad degree in the list is named" grep -q "^Degree: 'x' is not a degree" <<<"$err"
 
+# Weighted theories: the weights beside the model, shown and used by every command.
+out=$("$lad" build --theory margin --name weighed)
+check "a margin build names its weights file" grep -qx "weighed.WGT" <<<"$out"
+kept=$(grep -c pattern weighed.MOD)
+check "the weights file has a weight per pattern kept" test "$(wc -l < weighed.WGT)" -eq "$kept"
+check "the pattern counts are those kept" grep -qx "Positive Patterns Found: $(grep -c Pospattern weighed.MOD)" <<<"$out"
+out=$("$lad" patterns --name weighed --csv)
+check "patterns shows each pattern's weight" grep -q "^pattern,class,degree,positive,negative,prevalence,homogeneity,weight,rule$" <<<"$out"
+out=$("$lad" explain --name weighed Obs2)
+check "explain gives each pattern's weight" grep -q "patterns, each with its weight$" <<<"$out"
+"$lad" build --name weighed --quiet >/dev/null
+check "a build of equal weights removes the weights of an earlier one" test ! -e weighed.WGT
+err=$("$lad" build --theory heavy 2>&1 >/dev/null)
+check "an unknown theory is named" grep -q "^--theory: 'heavy' is not a theory; use equal" <<<"$err"
+err=$("$lad" build --theory margin --margin-target 3 2>&1 >/dev/null)
+check "a margin target out of range is named" grep -q "^--margin-target: '3' is not a margin; give a number above 0 and at most 2" <<<"$err"
+out=$("$lad" tune --theory "equal;margin" --margin-penalty "0.01;0.1" --rank accuracy --positive-homogeneity 0.6 --positive-prevalence 0.1 --negative-homogeneity 0.4 --negative-prevalence 0.1 --folds 2 --quiet)
+check "tune tries equal weights and a margin theory per penalty" grep -q "^Tuning: 3 parameter sets, 2 folds each, 6 builds; ranked by accuracy" <<<"$out"
+check "tune shows the theory and the size of each set" grep -qE "^ Rank +Theory  PosHom.*Patterns$" <<<"$out"
+
 finish

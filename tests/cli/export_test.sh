@@ -50,6 +50,9 @@ cp "$here/../../bench/data/sonar.csv" sonar.csv
 "$lad" build sonar.csv --quiet --name W >/dev/null
 "$python" "$here/random_table.py" W.MOD 300 14 > sonar-random.csv
 check_exports W text:sonar.csv sonar-random.csv
+# A weighted theory of it: each pattern adds its own weight, summed in the model's order.
+"$lad" build sonar.csv --quiet --name WM --theory margin >/dev/null
+check_exports WM text:sonar.csv sonar-random.csv
 # A pattern without conditions, an attribute named after the class column, a short line,
 # values with spaces.
 cp "$data/quirks/LAD.MOD" Q.MOD
