@@ -81,8 +81,8 @@ int build(MpiRun& run, const BuildArguments& arguments, const NumberFormat& form
     run.finalize();
     if (!run.root()) return 0;
     printPatternCounts(
-        writeModelFiles(model, training, parameters, arguments.name, printFileWritten, options));
-    writeTableLayout(arguments.name, layout ? &*layout : nullptr);
+        writeModelFiles(model, training, parameters, arguments.name, printFileWritten, options,
+                        layout ? &*layout : nullptr));
     if (timings) {
       const double all = secondsSince(start);
       std::cout.flush();

@@ -6,6 +6,7 @@
 #include "Evaluation.h"
 #include "LadError.h"
 #include "ModelFile.h"
+#include "ModelSet.h"
 #include "ModelSetCheck.h"
 #include "KeyedLists.h"
 #include "LineFile.h"
@@ -53,9 +54,7 @@ std::string forecastLine(const std::string& nameField, const std::string& classF
 }
 
 std::optional<TableLayout> storedLayout(const std::string& name) {
-  const std::string filename = layoutFileName(name);
-  if (!std::filesystem::exists(filename)) return std::nullopt;
-  return TableLayout::fromText(readFileBytes(filename), filename);
+  return readSetLayout(name);
 }
 
 std::string twoClassField(const ReadTable& table, std::size_t r) {
@@ -69,6 +68,8 @@ std::shared_ptr<const Model> loadModel(const std::string& name, const NumberForm
   requireModelName(name);
   auto model =
       std::make_shared<const Model>(readModelFile(modelFileName(name, ModelFileKind::Model), format));
+  // A model read with a layout is read whole: the layout must be the one built with it.
+  readSetLayout(name, model.get());
   if (warning) {
     const std::string mismatch =
         patternCountMismatch(name, model->positive().size(), model->negative().size());
