@@ -6,6 +6,7 @@
 // row of a table with every class's model.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ApplyModel.h"

@@ -7,12 +7,10 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <set>
 
 #include "LadError.h"
@@ -21,6 +19,7 @@
 #include "ModelFile.h"
 #include "ModelReports.h"
 #include "NumberText.h"
+#include "StoredTexts.h"
 #include "SubsetSweep.h"
 #include "SystemMemory.h"
 
@@ -84,14 +83,32 @@ std::string hex64(std::uint64_t value) {
   return text;
 }
 
-// A build's identity: random, so that no two builds share one.
-std::string newBuildIdentity() {
-  std::random_device device;
-  const auto now = static_cast<std::uint64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
-  const std::uint64_t high = (static_cast<std::uint64_t>(device()) << 32) ^ device();
-  return hex64(high) + hex64(now ^ (static_cast<std::uint64_t>(device()) << 21));
-}
+// A digest of bytes, fed in pieces whose lengths are multiples of 8 but for the last: eight
+// bytes at a time, each mixed in by a multiply. Fast enough to run over a model file each time
+// it is read; it tells builds apart, it does not guard against forgery.
+class Digest {
+ public:
+  void add(const char* bytes, std::size_t size) {
+    length_ += size;
+    for (std::size_t i = 0; i < size; i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes + i, std::min<std::size_t>(8, size - i));
+      h_ ^= word;
+      h_ *= 0xFF51AFD7ED558CCDULL;
+      h_ ^= h_ >> 32;
+    }
+  }
+  std::string text() const {
+    std::uint64_t h = h_ ^ length_;
+    h *= 0xC4CEB9FE1A85EC53ULL;
+    h ^= h >> 29;
+    return hex64(h);
+  }
+
+ private:
+  std::uint64_t h_ = 0x9E3779B97F4A7C15ULL;
+  std::uint64_t length_ = 0;
+};
 
 // The files of this program's own that a set's model may have beside the four.
 const char* const kExtensions[] = {".MOD", ".PAT", ".DES", ".GRD", ".TBL", ".CLS"};
@@ -135,7 +152,8 @@ nlohmann::json storedJson(const std::string& text, const std::string& source,
       if (++depth > kDeepestNesting) {
         throw LadError(source + " nests its data more than " + integerText(kDeepestNesting) +
                        " levels deep, which no build writes: the file is damaged or not one "
-                       "this program wrote; build " + name + " again");
+                       "this program wrote; build " +
+                       name + " again");
       }
     } else if (c == ']' || c == '}') {
       --depth;
@@ -144,8 +162,8 @@ nlohmann::json storedJson(const std::string& text, const std::string& source,
   try {
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
-    throw LadError(source + " is not a file this program wrote (" + e.what() + "); build " +
-                   name + " again");
+    throw LadError(source + " is not a file this program wrote (" + e.what() + "); build " + name +
+                   " again");
   }
 }
 
@@ -169,8 +187,8 @@ nlohmann::json lenientJson(const std::string& filename) {
 }
 
 bool plainModelName(const std::string& model) {
-  return !model.empty() && model != "." && model != ".." &&
-         model.find('/') == std::string::npos && model.find('\0') == std::string::npos;
+  return !model.empty() && model != "." && model != ".." && model.find('/') == std::string::npos &&
+         model.find('\0') == std::string::npos;
 }
 
 // The models NAME's present index names, each a file name beside it; none when there is no
@@ -198,32 +216,17 @@ std::string listed(const std::vector<std::string>& names) {
 std::string fileDigest(const std::string& filename) {
   std::ifstream in(filename, std::ios::binary);
   if (!in) return "";
-  // Eight bytes at a time, each mixed in by a multiply: fast enough to run over a model file
-  // each time it is read; it tells builds apart, it does not guard against forgery.
-  std::uint64_t h = 0x9E3779B97F4A7C15ULL;
-  std::uint64_t length = 0;
+  Digest digest;
   std::vector<char> chunk(1 << 20);
   while (in) {
     in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    length += got;
-    for (std::size_t i = 0; i < got; i += 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, chunk.data() + i, std::min<std::size_t>(8, got - i));
-      h ^= word;
-      h *= 0xFF51AFD7ED558CCDULL;
-      h ^= h >> 32;
-    }
+    digest.add(chunk.data(), static_cast<std::size_t>(in.gcount()));
   }
   if (in.bad()) return "";
-  h ^= length;
-  h *= 0xC4CEB9FE1A85EC53ULL;
-  h ^= h >> 29;
-  return hex64(h);
+  return digest.text();
 }
 
-void ownFilesOnly(const std::string& name, const std::vector<std::string>& models,
-                  bool replace) {
+void ownFilesOnly(const std::string& name, const std::vector<std::string>& models, bool replace) {
   if (replace) return;
   const std::set<std::string> members = indexMembers(name);
   std::vector<std::string> foreign;
@@ -241,8 +244,9 @@ void ownFilesOnly(const std::string& name, const std::vector<std::string>& model
   }
   if (foreign.empty()) return;
   throw LadError("Building the model " + name + " would replace " + listed(foreign) +
-                 ", of another model; nothing was written. Choose another model name, or "
-                 "build with --replace to replace them");
+                 ", of another model; nothing was written. Choose another model name, or remove "
+                 "those files (lad build --replace, and Python's save with replace=True, "
+                 "replace them)");
 }
 
 std::optional<TableLayout> readSetLayout(const std::string& name, const Model* model) {
@@ -264,16 +268,16 @@ std::optional<TableLayout> readSetLayout(const std::string& name, const Model* m
     const std::vector<std::string>& modelNames = model->attributeNames();
     for (std::size_t k = 0; k < std::max(names.size(), modelNames.size()); ++k) {
       if (k < names.size() && k < modelNames.size() && names[k] == modelNames[k]) continue;
-      throw LadError(
-          "The table layout " + filename + " reads " +
-          integerText(static_cast<std::int64_t>(names.size())) + " attribute(s), but " +
-          modelFile + " has " + integerText(static_cast<std::int64_t>(modelNames.size())) +
-          (k < names.size() && k < modelNames.size()
-               ? "; its attribute " + integerText(static_cast<std::int64_t>(k + 1)) + " is " +
-                     quotedForMessage(modelNames[k]) + ", the layout's " +
-                     quotedForMessage(names[k])
-               : std::string()) +
-          ": the layout belongs to another model; build " + name + " again");
+      throw LadError("The table layout " + filename + " reads " +
+                     integerText(static_cast<std::int64_t>(names.size())) + " attribute(s), but " +
+                     modelFile + " has " +
+                     integerText(static_cast<std::int64_t>(modelNames.size())) +
+                     (k < names.size() && k < modelNames.size()
+                          ? "; its attribute " + integerText(static_cast<std::int64_t>(k + 1)) +
+                                " is " + quotedForMessage(modelNames[k]) + ", the layout's " +
+                                quotedForMessage(names[k])
+                          : std::string()) +
+                     ": the layout belongs to another model; build " + name + " again");
     }
   }
   return layout;
@@ -285,14 +289,16 @@ ClassIndex readClassIndex(const std::string& name) {
   const nlohmann::json j = storedJson(text, filename, name);
   ClassIndex index = ClassIndex::fromText(text, filename);
   if (index.layout.classes.empty()) {
-    throw LadError(filename + " names no classes, and a model per class has three or more: "
-                   "the file is damaged; build " + name + " again");
+    throw LadError(filename +
+                   " names no classes, and a model per class has three or more: "
+                   "the file is damaged; build " +
+                   name + " again");
   }
   for (const std::string& model : index.models) {
     if (!plainModelName(model)) {
       throw LadError(filename + " names the model " + quotedForMessage(model) +
-                     ", which is not a file name beside it: the file is damaged; build " +
-                     name + " again");
+                     ", which is not a file name beside it: the file is damaged; build " + name +
+                     " again");
     }
   }
   const std::string build = stampField(j, "build");
@@ -302,8 +308,8 @@ ClassIndex readClassIndex(const std::string& name) {
     if (stampField(lenientJson(layoutFileName(member)), "build") == build) continue;
     throw LadError("The model " + member + " is not the one " + filename +
                    " was written with: the files come from different builds (one stopped while "
-                   "it replaced them, or " + member + " was built on its own since); build " +
-                   name + " again");
+                   "it replaced them, or " +
+                   member + " was built on its own since); build " + name + " again");
   }
   return index;
 }
@@ -311,15 +317,14 @@ ClassIndex readClassIndex(const std::string& name) {
 struct ModelSetWriter::Member {
   std::string name;
   std::array<std::unique_ptr<LineFileWriter>, 4> files;  // PAT, DES, GRD, MOD
-  std::unique_ptr<LineFileWriter> layout;                // NAME.TBL, or none
+  std::string digest;                                    // NAME.MOD's
+  std::optional<nlohmann::ordered_json> layoutJson;      // NAME.TBL's content, or none
+  std::unique_ptr<LineFileWriter> layout;                // NAME.TBL, once written
 };
 
 ModelSetWriter::ModelSetWriter(std::string name, std::vector<std::string> models,
                                const TableLayout* classes, const BuildOptions& options)
-    : name_(std::move(name)),
-      models_(std::move(models)),
-      options_(options),
-      build_(newBuildIdentity()) {
+    : name_(std::move(name)), models_(std::move(models)), options_(options) {
   if (classes != nullptr) classes_ = *classes;
 }
 
@@ -342,8 +347,7 @@ void ModelSetWriter::lock() {
 }
 
 PatternCounts ModelSetWriter::add(const Model& model, const TrainingTable& table,
-                                  const LearningParameters& parameters,
-                                  const TableLayout* layout) {
+                                  const LearningParameters& parameters, const TableLayout* layout) {
   if (written_.size() >= models_.size()) throw LadError("A model set got more models than named");
   const std::string advice = modelAdvice(model, table, parameters);
   if (!advice.empty() && options_.warning) options_.warning(advice);
@@ -391,34 +395,33 @@ PatternCounts ModelSetWriter::add(const Model& model, const TrainingTable& table
   }
   if (options_.control.cancelled()) throw LadError("Build cancelled");
 
+  const std::string& modelFile = files[3]->temporaryFile();
+  if (!modelFile.empty()) member->digest = fileDigest(modelFile);
   if (layout != nullptr) {
-    std::string text;
     try {
-      nlohmann::ordered_json j = nlohmann::ordered_json::parse(layout->text());
-      j["build"] = build_;
-      const std::string& modelFile = files[3]->temporaryFile();
-      if (!modelFile.empty()) j["model"] = fileDigest(modelFile);
-      if (classes_) j["set"] = fileName(name_);
-      text = j.dump(1) + "\n";
+      member->layoutJson = nlohmann::ordered_json::parse(layout->text());
     } catch (const nlohmann::json::exception& e) {
       throw LadError("The table layout of " + member->name +
                      " holds a text that is not UTF-8, which its file cannot keep (" + e.what() +
                      "); nothing was replaced");
     }
-    member->layout = std::make_unique<LineFileWriter>(layoutFileName(member->name),
-                                                      options_.control.cancel);
-    member->layout->write(text);
-    member->layout->finish();
   }
   written_.push_back(std::move(member));
   return {model.positive().size(), model.negative().size()};
 }
 
-void ModelSetWriter::commit(const FileWritten& fileWritten) {
-  if (written_.size() != models_.size()) throw LadError("A model set is missing models");
-  lock();
-  // The index too is written and flushed before anything is put in place.
-  std::unique_ptr<LineFileWriter> index;
+void ModelSetWriter::writeLayoutsAndIndex(std::unique_ptr<LineFileWriter>& index) {
+  for (const auto& member : written_) {
+    if (!member->layoutJson) continue;
+    nlohmann::ordered_json& j = *member->layoutJson;
+    j["build"] = build_;
+    if (!member->digest.empty()) j["model"] = member->digest;
+    if (classes_) j["set"] = fileName(name_);
+    member->layout =
+        std::make_unique<LineFileWriter>(layoutFileName(member->name), options_.control.cancel);
+    member->layout->write(j.dump(1) + "\n");
+    member->layout->finish();
+  }
   if (classes_) {
     ClassIndex content;
     content.layout = *classes_;
@@ -428,6 +431,28 @@ void ModelSetWriter::commit(const FileWritten& fileWritten) {
     index = std::make_unique<LineFileWriter>(classIndexFileName(name_), options_.control.cancel);
     index->write(j.dump(1) + "\n");
     index->finish();
+  }
+}
+
+void ModelSetWriter::commit(const FileWritten& fileWritten) {
+  if (written_.size() != models_.size()) throw LadError("A model set is missing models");
+  lock();
+  // The set's identity: what its models are, so that two builds that write the very same set
+  // write the very same files, and builds of any other set are told apart.
+  Digest identity;
+  std::string members;
+  for (const auto& member : written_)
+    members += fileName(member->name) + " " + member->digest + "\n";
+  identity.add(members.data(), members.size());
+  build_ = identity.text();
+  // The layouts and the index too are written and flushed before anything is put in place.
+  std::unique_ptr<LineFileWriter> index;
+  try {
+    writeLayoutsAndIndex(index);
+  } catch (const nlohmann::json::exception&) {
+    throw LadError("The model name " + shownText(name_) +
+                   " is not UTF-8 text, which the set's layouts and index (JSON) keep; choose "
+                   "another name; nothing was replaced");
   }
   if (options_.control.cancelled()) throw LadError("Build cancelled");
   const std::set<std::string> earlier = indexMembers(name_);
@@ -465,7 +490,7 @@ void ModelSetWriter::commit(const FileWritten& fileWritten) {
   // What an earlier set of NAME left that is no member of this one. NAME.TBL of a model of
   // two classes without a layout goes only now, after its NAME.MOD, which it does not fit.
   if (!classes_) {
-    if (!written_.front()->layout) removeIfThere(layoutFileName(name_));
+    if (!written_.front()->layoutJson) removeIfThere(layoutFileName(name_));
     removeIfThere(classIndexFileName(name_));
   } else {
     removeIfThere(layoutFileName(name_));

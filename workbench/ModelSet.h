@@ -3,11 +3,12 @@
 // NAME.TBL when its table was read by a layout; a model per class is each class's model
 // (NAME-CLASS, each with its NAME-CLASS.TBL) and the index NAME.CLS that names them.
 //
-// The four files of a model are written as they always were; the build's identity is kept in
-// what is this program's own: every NAME.TBL and NAME.CLS carries the build's identity
-// ("build"), and every NAME.TBL the digest of the NAME.MOD it was written with ("model") and,
-// for a class's model, the name of its set ("set"). The reader refuses members that do not
-// belong together; older files without these fields are read as before.
+// The four files of a model are written as they always were; the set's identity is kept in
+// what is this program's own: every NAME.TBL and NAME.CLS carries the set's build identity
+// ("build", a digest of its models, so that a build that gives the very same set writes the
+// very same files), and every NAME.TBL the digest of the NAME.MOD it was written with
+// ("model") and, for a class's model, the name of its set ("set"). The reader refuses members
+// that do not belong together; files of older builds without these fields are read as before.
 #pragma once
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "BuildModel.h"
+#include "LineFile.h"
 #include "SaveLock.h"
 #include "TableIntake.h"
 
@@ -50,6 +52,7 @@ class ModelSetWriter {
  private:
   struct Member;
   void lock();
+  void writeLayoutsAndIndex(std::unique_ptr<LineFileWriter>& index);
   std::string name_;
   std::vector<std::string> models_;
   std::optional<TableLayout> classes_;
@@ -62,8 +65,7 @@ class ModelSetWriter {
 // Refuses, naming the files and what to do, when a set of NAME made of `models` would replace
 // the files of a model that is not its own: NAME-CLASS's files that are no member of NAME's
 // present index (nor name NAME as their set), or any NAME-CLASS.CLS. Nothing when `replace`.
-void ownFilesOnly(const std::string& name, const std::vector<std::string>& models,
-                  bool replace);
+void ownFilesOnly(const std::string& name, const std::vector<std::string>& models, bool replace);
 
 // The digest of a file's bytes, as NAME.TBL keeps that of its NAME.MOD; "" when it cannot be
 // read.

@@ -104,7 +104,8 @@ void requireStorableTexts(const ReadTable& table, const std::string& source) {
                    " holds a comma or a line break, and the model keeps the attribute " +
                    shownText(name) +
                    " on the one line of NAME.MOD that separates the attributes' names by "
-                   "commas; nothing was written. Change the " + what + " in the table");
+                   "commas; nothing was written. Change the " +
+                   what + " in the table");
   };
   const std::vector<std::string> names = layout.attributeNames();
   for (std::size_t k = 0; k < names.size(); ++k) {

@@ -108,7 +108,9 @@ TEST_F(ModelSetTest, AnotherModelsFilesAreReplacedOnlyWhenToldTo) {
   // A model of two classes named as one of m's is another model too.
   const std::string two = "Name,x,Class\nr1,1,0\nr2,2,1\nr3,3,0\nr4,4,1\n";
   build(two, "m-e");
-  EXPECT_NE(failure([&] { build(threeClassTable({"a", "b", "e"}), "m"); }).find("m-e.MOD"),
+  EXPECT_NE(failure([&] {
+              build(threeClassTable({"a", "b", "e"}), "m");
+            }).find("m-e.MOD"),
             std::string::npos);
 }
 
@@ -127,14 +129,17 @@ TEST_F(ModelSetTest, TextsTheFilesCannotKeepAreRefusedBeforeAnythingIsWritten) {
       {"a lone surrogate in ARFF",
        arffHead + "1,red,p\n2,'\\uD800',n\n3,red,p\n4,blue,n\n",
        {"line 7", "colour", "'\\xED\\xA0\\x80'", "not UTF-8"}},
-      {"an octal escape of a byte in ARFF", arffHead + "1,red,p\n2,'\\377',n\n3,red,n\n",
+      {"an octal escape of a byte in ARFF",
+       arffHead + "1,red,p\n2,'\\377',n\n3,red,n\n",
        {"line 7", "'\\xFF'", "not UTF-8"}},
-      {"a comma in a category", "Name,x,colour,Class\nr1,1,red,0\nr2,2,\"b,c\",1\nr3,3,red,1\n",
+      {"a comma in a category",
+       "Name,x,colour,Class\nr1,1,red,0\nr2,2,\"b,c\",1\nr3,3,red,1\n",
        {"line 3", "colour", "'b,c'", "comma"}},
       {"a line break in a category",
        "Name,x,colour,Class\nr1,1,red,0\nr2,2,\"b\nc\",1\nr3,3,red,1\n",
        {"line 3", "'b\\nc'", "line break"}},
-      {"a comma in a column's name", "Name,\"x,y\",colour,Class\nr1,1,red,0\nr2,2,blue,1\n",
+      {"a comma in a column's name",
+       "Name,\"x,y\",colour,Class\nr1,1,red,0\nr2,2,blue,1\n",
        {"the header", "'x,y'", "comma"}},
   };
   const std::string earlier = "Name,x,colour,Class\nr1,1,red,0\nr2,2,blue,1\nr3,3,red,1\n";
@@ -156,14 +161,14 @@ TEST_F(ModelSetTest, TheReaderRefusesMembersOfDifferentBuilds) {
   build(shifted, "B");
   // A's layout with B's model: a stop between the renames of a build, or a copy.
   fs::copy_file(path("B.MOD"), path("A.MOD"), fs::copy_options::overwrite_existing);
-  EXPECT_NE(failure([&] { loadModel(path("A"), {}); }).find("different builds"),
-            std::string::npos);
+  EXPECT_NE(failure([&] { loadModel(path("A"), {}); }).find("different builds"), std::string::npos);
 
   // A layout of an older build (no digest) for a model of other attributes.
   build(colours, "C");
-  write(path("C.TBL"), "{\"class\":\"Class\",\"id\":\"Name\",\"ignored\":[],\"missing\":[],"
-                       "\"separator\":\",\",\"classes\":[\"0\",\"1\"],\"positive\":\"1\","
-                       "\"attributes\":[{\"column\":\"z\"}]}");
+  write(path("C.TBL"),
+        "{\"class\":\"Class\",\"id\":\"Name\",\"ignored\":[],\"missing\":[],"
+        "\"separator\":\",\",\"classes\":[\"0\",\"1\"],\"positive\":\"1\","
+        "\"attributes\":[{\"column\":\"z\"}]}");
   const std::string unfit = failure([&] { loadModel(path("C"), {}); });
   EXPECT_NE(unfit.find("belongs to another model"), std::string::npos) << unfit;
 
@@ -204,7 +209,7 @@ TEST_F(ModelSetTest, DamagedIndexesAreRefusedWithWhatToDo) {
     EXPECT_NE(refused.find("build " + path("K") + " again"), std::string::npos) << c.what;
   }
   // A layout nested as deep is refused as well.
-  write(path("K-a.TBL"), std::string(100000, '{') );
+  write(path("K-a.TBL"), std::string(100000, '{'));
   EXPECT_NE(failure([&] { loadModel(path("K-a"), {}); }).find("levels deep"), std::string::npos);
 }
 
