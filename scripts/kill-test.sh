@@ -14,18 +14,20 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-200}
-lad=${2:-$root/build/cli/lad}
+lad=$(realpath "${2:-$root/build/cli/lad}")
 kind=${3:-plain}
 wdbc=$root/bench/data/wdbc.csv
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
+extra=()
 case $kind in
   plain) table=$wdbc ;;
   layout)
     table=$work/texts.csv
     awk -F, -v OFS=, 'NR > 1 { $NF = $NF == 1 ? "malignant" : "benign" } 1' "$wdbc" >"$table"
+    extra=(--positive malignant)
     ;;
   classes)
     table=$work/three.csv
@@ -38,14 +40,14 @@ build() {  # build FOLDER OPTIONS...: the set M in FOLDER
   local folder=$1
   shift
   mkdir -p "$folder"
-  (cd "$folder" && "$lad" build "$table" --degree 3 --name M "$@" >/dev/null)
+  (cd "$folder" && "$lad" build "$table" --degree 3 --name M "${extra[@]}" "$@" >/dev/null 2>&1)
 }
 build old --positive-homogeneity 0.9 --positive-prevalence 0.05
 start=$(date +%s%N)
 build new "${newer[@]}"
 span=$((($(date +%s%N) - start) / 1000))  # microseconds of one build
-(cd old && "$lad" apply M "$table" >../old.out)
-(cd new && "$lad" apply M "$table" >../new.out)
+(cd old && "$lad" apply "$table" --name M >../old.out)
+(cd new && "$lad" apply "$table" --name M >../new.out)
 cmp -s old.out new.out && { echo "old and new score alike"; exit 1; }
 members=$(cd new && ls)
 for f in $members; do cmp -s "old/$f" "new/$f" && { echo "old and new $f are equal"; exit 1; }; done
@@ -68,7 +70,8 @@ bad=0
 refused=0
 for ((i = 1; i <= runs; i++)); do
   rm -rf run && mkdir run && cp old/* run/
-  (cd run && exec "$lad" build "$table" --degree 3 --name M "${newer[@]}" >/dev/null 2>&1) &
+  (cd run && exec "$lad" build "$table" --degree 3 --name M "${extra[@]}" "${newer[@]}" \
+    >/dev/null 2>&1) &
   pid=$!
   sleep "$(awk -v s="$span" -v r="$RANDOM" 'BEGIN { printf "%.6f", s * 1.1 * r / 32767 / 1e6 }')"
   kill -9 "$pid" 2>/dev/null || true
@@ -85,7 +88,7 @@ for ((i = 1; i <= runs; i++)); do
     state=$ordered
   else
     [[ $state == *"?"* || $state == *"-"* ]] && { echo "run $i: files $members = $state"; bad=$((bad + 1)); }
-    if (cd run && "$lad" apply M "$table" >../run.out 2>../run.err); then
+    if (cd run && "$lad" apply "$table" --name M >../run.out 2>../run.err); then
       cmp -s run.out old.out || cmp -s run.out new.out ||
         { echo "run $i: apply scores as neither set ($state)"; bad=$((bad + 1)); }
     elif grep -q "different builds" run.err; then

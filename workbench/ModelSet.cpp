@@ -495,10 +495,10 @@ void ModelSetWriter::commit(const FileWritten& fileWritten) {
   } else {
     removeIfThere(layoutFileName(name_));
   }
-  std::set<std::string> members;
-  for (const std::string& model : models_) members.insert(fileName(model));
+  std::set<std::string> current;
+  for (const std::string& model : models_) current.insert(fileName(model));
   for (const std::string& model : earlier) {
-    if (members.count(model) > 0) continue;
+    if (current.count(model) > 0) continue;
     for (const char* extension : kExtensions) removeIfThere(besideName(name_, model) + extension);
   }
   // With --replace, the index of another model per class that one of the set's models is

@@ -60,7 +60,7 @@ for set in a b; do
   options=("${a[@]}")
   [ $set == b ] && options=("${b[@]}")
   (cd "three-$set" && "$lad" build ../three.csv --degree 3 --name T "${options[@]}" >/dev/null &&
-   "$lad" apply T ../three.csv >../three-$set.out)
+   "$lad" apply ../three.csv --name T >../three-$set.out)
 done
 # Which build each file of the set comes from, the index and layouts without their identity.
 set_origin() {
@@ -91,7 +91,7 @@ for i in 1 2 3 4; do
   wait $first
   first=$?
   state=$(set_origin)
-  "$lad" apply T three.csv >three.out 2>three.err
+  "$lad" apply three.csv --name T >three.out 2>three.err
   if [ $first -eq 0 ] && [ $second -eq 0 ] && whole "$state" &&
      { cmp -s three.out three-a.out || cmp -s three.out three-b.out; } &&
      [ "$(leftovers T)" -eq 0 ]; then

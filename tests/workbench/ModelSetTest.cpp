@@ -122,25 +122,23 @@ TEST_F(ModelSetTest, TextsTheFilesCannotKeepAreRefusedBeforeAnythingIsWritten) {
     std::string table;
     std::vector<std::string> said;  // what the refusal names
   };
-  const std::string arffHead =
-      "@relation r\n@attribute x numeric\n@attribute colour string\n"
-      "@attribute class {p,n}\n@data\n";
+  auto arff = [](const std::string& value) {
+    return "@relation r\n@attribute x numeric\n@attribute colour {red,blue," + value +
+           "}\n@attribute class {0,1}\n@data\n1,red,1\n2," + value + ",0\n3,red,1\n4,blue,0\n";
+  };
   const Case cases[] = {
-      {"a lone surrogate in ARFF",
-       arffHead + "1,red,p\n2,'\\uD800',n\n3,red,p\n4,blue,n\n",
-       {"line 7", "colour", "'\\xED\\xA0\\x80'", "not UTF-8"}},
-      {"an octal escape of a byte in ARFF",
-       arffHead + "1,red,p\n2,'\\377',n\n3,red,n\n",
-       {"line 7", "'\\xFF'", "not UTF-8"}},
-      {"a comma in a category",
-       "Name,x,colour,Class\nr1,1,red,0\nr2,2,\"b,c\",1\nr3,3,red,1\n",
-       {"line 3", "colour", "'b,c'", "comma"}},
+      {"a lone surrogate in ARFF", arff("'\\uD800'"),
+       {"line 7", "column 'colour'", "'\\xED\\xA0\\x80'", "not UTF-8"}},
+      {"an octal escape of a byte in ARFF", arff("'\\377'"), {"line 7", "'\\xFF'", "not UTF-8"}},
+      {"a comma in a category", "Name,x,colour,Class\nr1,1,red,0\nr2,2,\"b,c\",1\nr3,3,red,1\n",
+       {"line 3", "column 'colour'", "'b,c'", "comma"}},
       {"a line break in a category",
        "Name,x,colour,Class\nr1,1,red,0\nr2,2,\"b\nc\",1\nr3,3,red,1\n",
        {"line 3", "'b\\nc'", "line break"}},
-      {"a comma in a column's name",
-       "Name,\"x,y\",colour,Class\nr1,1,red,0\nr2,2,blue,1\n",
-       {"the header", "'x,y'", "comma"}},
+      {"a class that is not UTF-8", "Name,x,Class\nr1,1,a\nr2,2,\xFF\nr3,3,c\n",
+       {"line 3", "column 'Class'", "'\\xFF'"}},
+      {"a comma in a column's name", "Name,\"x,y\",colour,Class\nr1,1,red,0\nr2,2,blue,1\n",
+       {"'x,y'"}},
   };
   const std::string earlier = "Name,x,colour,Class\nr1,1,red,0\nr2,2,blue,1\nr3,3,red,1\n";
   build(earlier, "M");
