@@ -59,7 +59,7 @@ for set in a b; do
   mkdir "three-$set"
   options=("${a[@]}")
   [ $set == b ] && options=("${b[@]}")
-  (cd "three-$set" && "$lad" build ../three.csv --degree 3 --name T "${options[@]}" >/dev/null &&
+  (cd "three-$set" && "$lad" build ../three.csv --degree 3 --name T "${options[@]}" >/dev/null 2>&1 &&
    "$lad" apply ../three.csv --name T >../three-$set.out)
 done
 # Which build each file of the set comes from, the index and layouts without their identity.

@@ -135,8 +135,10 @@ TEST_F(ModelSetTest, TextsTheFilesCannotKeepAreRefusedBeforeAnythingIsWritten) {
       {"a line break in a category",
        "Name,x,colour,Class\nr1,1,red,0\nr2,2,\"b\nc\",1\nr3,3,red,1\n",
        {"line 3", "'b\\nc'", "line break"}},
-      {"a class that is not UTF-8", "Name,x,Class\nr1,1,a\nr2,2,\xFF\nr3,3,c\n",
-       {"line 3", "column 'Class'", "'\\xFF'"}},
+      {"a class that is not UTF-8",
+       "@relation r\n@attribute x numeric\n@attribute class {a,'\\uD800',c}\n@data\n1,a\n"
+       "2,'\\uD800'\n3,c\n",
+       {"line 6", "column 'class'", "'\\xED\\xA0\\x80'"}},
       {"a comma in a column's name", "Name,\"x,y\",colour,Class\nr1,1,red,0\nr2,2,blue,1\n",
        {"'x,y'"}},
   };
