@@ -22,7 +22,7 @@ const char* const kThreeClasses =
     "Name,x,colour,Class\n"
     "r1,1,red,a\nr2,12,blue,b\nr3,23,red,c\nr4,2,blue,a\nr5,13,red,b\nr6,24,blue,c\n"
     "r7,3,red,a\nr8,14,blue,b\nr9,25,red,c\n";
-const char* const kTwoClasses = "Name,x,colour,Class\nr1,1,red,p\nr2,2,blue,n\nr3,3,red,p\n";
+const char* const kTwoClasses = "Name,x,colour,Class\nr1,1,red,1\nr2,2,blue,0\nr3,3,red,1\n";
 
 struct Set {
   std::string k = scratchFolder() + "/K";
