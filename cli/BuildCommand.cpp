@@ -16,6 +16,8 @@ BuildCommand::BuildCommand(CLI::App& app, const NumberFormat& format) : format_(
   build_->add_option("--name", arguments_.name, "model name NAME (files NAME.MOD, ...)")
       ->capture_default_str();
   build_->add_flag("--quiet", arguments_.quiet, "no progress line on a terminal");
+  build_->add_flag("--replace", arguments_.replace,
+                   "let a model per class replace other models' files named NAME-CLASS");
   arguments_.reading.add(build_);
   build_->footer(kClassesRule);
   build_->add_option("--threads", arguments_.threads,
@@ -46,6 +48,7 @@ bool BuildCommand::run() {
   options.note = printNote;
   options.supportKept = printNote;
   options.weightsWritten = [](const std::string& filename) { std::cout << filename << "\n"; };
+  options.replace = arguments_.replace;
   options.attributesSearched = [](std::int32_t searched, std::int32_t all) {
     printNote("Class-aware cut points split " + integerText(searched) + " of " +
               integerText(all) + " attributes; the others have one bin and were left out of "

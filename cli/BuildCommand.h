@@ -15,6 +15,7 @@ struct BuildArguments {
   std::string name = kDefaultModelName;
   int threads = 0;
   bool quiet = false;
+  bool replace = false;
   ReadingArguments reading;
   std::string memory;  // --memory as given: empty for what the machine has available
 

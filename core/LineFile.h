@@ -47,6 +47,9 @@ class LineFileWriter {
   // once, so that the copying into the file is shared too.
   void writeAt(std::uint64_t offset, std::string_view text) const;
   void finish();
+  // Where the content waits until publish: the temporary file ("" for a target written
+  // through).
+  const std::string& temporaryFile() const { return temporary_; }
   void publish();
   void commit() { publish(); }
 

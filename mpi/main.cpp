@@ -89,8 +89,8 @@ int build(MpiRun& run, const BuildArguments& arguments, const NumberFormat& form
       model = weighPatterns(model, training, parameters, options.control);
     }
     printPatternCounts(
-        writeModelFiles(model, training, parameters, arguments.name, printFileWritten, options));
-    writeTableLayout(arguments.name, layout ? &*layout : nullptr);
+        writeModelFiles(model, training, parameters, arguments.name, printFileWritten, options,
+                        layout ? &*layout : nullptr));
     if (timings) {
       const double all = secondsSince(start);
       std::cout.flush();

@@ -6,6 +6,10 @@
 #include "ClassModels.h"
 #include "CsvField.h"
 #include "Evaluation.h"
+#include "LadError.h"
+#include "ModelFile.h"
+#include "ModelSet.h"
+#include "ModelSetCheck.h"
 #include "KeyedLists.h"
 #include "LadError.h"
 #include "LineFile.h"
@@ -79,9 +83,7 @@ std::vector<std::string> forecastCsvLines(const SavedForecast& forecast, std::in
 }
 
 std::optional<TableLayout> storedLayout(const std::string& name) {
-  const std::string filename = layoutFileName(name);
-  if (!std::filesystem::exists(filename)) return std::nullopt;
-  return TableLayout::fromText(readFileBytes(filename), filename);
+  return readSetLayout(name);
 }
 
 std::string twoClassField(const ReadTable& table, std::size_t r) {
@@ -105,6 +107,8 @@ std::shared_ptr<const Model> loadModel(const std::string& name, const NumberForm
     read = std::move(read).weighed(std::move(w));
   }
   auto model = std::make_shared<const Model>(std::move(read));
+  // A model read with a layout is read whole: the layout must be the one built with it.
+  readSetLayout(name, model.get());
   if (warning) {
     const std::string mismatch =
         patternCountMismatch(name, model->positive().size(), model->negative().size());

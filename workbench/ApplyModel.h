@@ -26,7 +26,8 @@ struct ApplyReport {
   std::function<void(const std::string& name, const std::string& classField, double score)> scored;
 };
 
-// The layout NAME.TBL keeps of the table the model learned from, when there is one.
+// The layout NAME.TBL keeps of the table the model learned from, when there is one, refused
+// when it was written with another NAME.MOD (readSetLayout).
 std::optional<TableLayout> storedLayout(const std::string& name);
 // Row r's class as a two-class model sees it: "1" for the layout's positive class, "0" for
 // another, "" for none.
@@ -34,7 +35,8 @@ std::string twoClassField(const ReadTable& table, std::size_t r);
 
 // Reads NAME.MOD into a fresh model that reads and writes numbers in `format` (the model name
 // checked as Build checks it). `warning` hears when NAME.PAT beside it names other pattern
-// counts (a NAME.MOD cut short at a line end reads as a smaller model).
+// counts (a NAME.MOD cut short at a line end reads as a smaller model). A model with a layout
+// is refused when the layout was written with another NAME.MOD or does not fit it.
 std::shared_ptr<const Model> loadModel(const std::string& name, const NumberFormat& format,
                                 const std::function<void(const std::string&)>& warning = {});
 

@@ -46,6 +46,9 @@ struct BuildOptions {
   std::function<void(const std::string&)> supportKept;
   // A weighted model's NAME.WGT, right after it is put in place (before NAME.MOD).
   std::function<void(const std::string& filename)> weightsWritten;
+  // Whether a model per class may replace the files of another model that its classes'
+  // models are named as (NAME-CLASS); otherwise such a build is refused before it searches.
+  bool replace = false;
 };
 
 // The attributes that the model's cut points split (more than one bin), which the search
@@ -59,17 +62,20 @@ void warnOfDegree(const LearningParameters& parameters, const TrainingTable& tab
 // Raises "The model name is empty" for a name without a file name part.
 void requireModelName(const std::string& name);
 
-// Intake, buildModel, then the four files, replaced as a set: all are written and flushed
-// before any is put in place, and fileWritten reports each as it is put in place (NAME.PAT,
-// NAME.DES, NAME.GRD, then NAME.MOD). A failure before the renames replaces nothing; a failure
-// during them says which files were already replaced. A build whose files would not fit in the
-// folder is refused before anything is written, and so is a cancelled one ("Build cancelled").
+// Intake, buildModel, then the model set (ModelSet.h): all its files are written and flushed
+// before any is put in place, and fileWritten reports each of the four as it is put in place
+// (NAME.PAT, NAME.DES, NAME.GRD, then NAME.MOD). A failure before the renames replaces nothing;
+// a failure during them says which files were already replaced. A build whose files would not
+// fit in the folder is refused before anything is written, and so is a cancelled one ("Build
+// cancelled"), and a table whose texts the files cannot keep (StoredTexts.h).
 //
 // A table read by its layout (TableIntake.h) leaves NAME.TBL beside the four files, so that
 // the tables the model is applied to are read the same way; a table of more than two classes
-// without a positive class gives one model per class (classModelName), each with its NAME.TBL,
-// and the index NAME.CLS; the counts are then those of every model together. A plain table
-// removes a NAME.TBL and NAME.CLS left by an earlier build of the name.
+// without a positive class gives one model per class (classModelNames), each with its NAME.TBL,
+// and the index NAME.CLS, all put in place together; the counts are then those of every model
+// together. Such a build is refused before it searches when it would replace the files of
+// another model (unless options.replace). A plain table removes a NAME.TBL and NAME.CLS left by
+// an earlier build of the name.
 PatternCounts runBuildModel(const LearningParameters& parameters, const std::string& tableText,
                             const std::string& name, const FileWritten& fileWritten,
                             const BuildOptions& options = {});
@@ -83,17 +89,12 @@ PatternCounts runBuildModel(const LearningParameters& parameters, const std::str
 TrainingTable prepareBuild(const LearningParameters& parameters, const std::string& tableText,
                            const std::string& name, const BuildOptions& options,
                            std::optional<TableLayout>* layout = nullptr);
-// The advice about a model that cannot work, then the four files of the built model, replaced
-// as a set as described above.
+// The advice about a model that cannot work, then the set of the built model (its four files,
+// and NAME.TBL when `layout` is given), replaced as described above.
 PatternCounts writeModelFiles(const Model& model, const TrainingTable& table,
                               const LearningParameters& parameters, const std::string& name,
-                              const FileWritten& fileWritten, const BuildOptions& options);
-
-// Writes NAME.TBL with the layout, or removes it when there is none; removes NAME.CLS.
-void writeTableLayout(const std::string& name, const TableLayout* layout);
+                              const FileWritten& fileWritten, const BuildOptions& options,
+                              const TableLayout* layout = nullptr);
 
 // The layout of class k's model of a table of several classes: that class is the positive one.
 TableLayout classModelLayout(const TableLayout& layout, std::size_t k);
-// Writes the index NAME.CLS of a model per class and removes a NAME.TBL left by an earlier
-// build of the name, as the last step of a build of several classes.
-void writeClassIndex(const std::string& name, const ClassIndex& index);

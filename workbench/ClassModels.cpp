@@ -10,6 +10,7 @@
 #include "LadError.h"
 #include "LineFile.h"
 #include "ModelFiles.h"
+#include "ModelSet.h"
 
 bool hasClassModels(const std::string& name) {
   return std::filesystem::exists(classIndexFileName(name));
@@ -42,9 +43,8 @@ void refuseClassModelsAsOne(const std::string& name) {
 
 LoadedClassModels loadClassModels(const std::string& name, const NumberFormat& format,
                                   const std::function<void(const std::string&)>& warning) {
-  const std::string indexFile = classIndexFileName(name);
   LoadedClassModels loaded;
-  loaded.index = ClassIndex::fromText(readFileBytes(indexFile), indexFile);
+  loaded.index = readClassIndex(name);
   const std::filesystem::path folder = std::filesystem::path(name).parent_path();
   for (const std::string& model : loaded.index.models) {
     loaded.models.push_back(loadModel((folder / model).string(), format, warning));

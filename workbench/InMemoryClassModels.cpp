@@ -6,6 +6,8 @@
 #include "ModelAdvice.h"
 #include "MarginTheory.h"
 #include "ModelBuilding.h"
+#include "ModelSet.h"
+#include "StoredTexts.h"
 #include "NumberText.h"
 
 BuiltClassModels buildClassModelsInMemory(const LearningParameters& parameters,
@@ -26,6 +28,7 @@ BuiltClassModels buildClassModelsInMemory(const LearningParameters& parameters,
                    " classes; one model per class needs three or more");
   }
   const ReadTable& read = *tables.read;
+  requireStorableTexts(read, options.source);
   BuiltClassModels built;
   built.layout = read.layout;
   for (std::size_t k = 0; k < read.layout.classes.size(); ++k) {
@@ -62,20 +65,16 @@ std::string twoClassTableText(const TrainingTable& table) {
 PatternCounts writeClassModels(const BuiltClassModels& built, const std::string& name,
                                const FileWritten& fileWritten, const BuildOptions& options) {
   requireModelName(name);
-  ClassIndex index;
-  index.layout = built.layout;
+  const std::vector<std::string> models = classModelNames(name, built.layout);
+  ModelSetWriter set(name, models, &built.layout, options);
   PatternCounts all;
   for (std::size_t k = 0; k < built.models.size(); ++k) {
     const BuiltModel& one = built.models[k];
     const TableLayout layout = classModelLayout(built.layout, k);
-    const std::string modelName = classModelName(name, built.layout, k);
-    const PatternCounts counts =
-        writeModelFiles(*one.model, one.table, one.parameters, modelName, fileWritten, options);
-    writeTableLayout(modelName, &layout);
-    index.models.push_back(std::filesystem::path(modelName).filename().string());
+    const PatternCounts counts = set.add(*one.model, one.table, one.parameters, &layout);
     all.positive += counts.positive;
     all.negative += counts.negative;
   }
-  writeClassIndex(name, index);
+  set.commit(fileWritten);
   return all;
 }

@@ -29,7 +29,8 @@ BuiltClassModels buildClassModelsInMemory(const LearningParameters& parameters,
 // on.
 std::string twoClassTableText(const TrainingTable& table);
 
-// Writes what Build Model writes for the table: per class, NAME-CLASS's four files and
-// NAME-CLASS.TBL, then NAME.CLS; `fileWritten` hears each model file as it is put in place.
+// Writes what Build Model writes for the table, as one set (ModelSet.h): per class,
+// NAME-CLASS's four files and NAME-CLASS.TBL, then NAME.CLS; `fileWritten` hears each model
+// file as it is put in place. Refuses to replace another model's files unless options.replace.
 PatternCounts writeClassModels(const BuiltClassModels& built, const std::string& name,
                                const FileWritten& fileWritten, const BuildOptions& options);

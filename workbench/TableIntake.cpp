@@ -176,10 +176,32 @@ bool readsInPlainForm(const std::string& text, const std::string& source,
   }
 }
 
+std::vector<std::string> classModelNames(const std::string& name, const TableLayout& layout) {
+  const std::size_t count = layout.classes.size();
+  std::vector<std::string> names(count);
+  std::set<std::string> taken;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (!plainFileName(layout.classes[k])) continue;
+    names[k] = name + "-" + layout.classes[k];
+    taken.insert(names[k]);
+  }
+  // A class whose text is no file name takes its place K; when a class of that very text
+  // took NAME-K already, the first of NAME-K-2, NAME-K-3, ... that is free.
+  for (std::size_t k = 0; k < count; ++k) {
+    if (!names[k].empty()) continue;
+    const std::string numbered = name + "-" + integerText(static_cast<std::int64_t>(k + 1));
+    std::string candidate = numbered;
+    for (std::int64_t n = 2; taken.count(candidate) > 0; ++n) {
+      candidate = numbered + "-" + integerText(n);
+    }
+    names[k] = candidate;
+    taken.insert(candidate);
+  }
+  return names;
+}
+
 std::string classModelName(const std::string& name, const TableLayout& layout, std::size_t k) {
-  const std::string& value = layout.classes[k];
-  return name + "-" +
-         (plainFileName(value) ? value : integerText(static_cast<std::int64_t>(k + 1)));
+  return classModelNames(name, layout)[k];
 }
 
 std::string layoutFileName(const std::string& name) {

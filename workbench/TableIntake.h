@@ -38,8 +38,11 @@ BuildTables intakeTables(const LearningParameters& parameters, const std::string
 bool readsInPlainForm(const std::string& text, const std::string& source,
                       const NumberFormat& format);
 
-// The name of the model of class k of a table read with more than two classes: NAME-CLASS
-// when the class's text is a plain file name, otherwise NAME-K (K from 1).
+// The names of the models of the classes of a table read with more than two classes, one per
+// class and no two alike: NAME-CLASS when the class's text is a plain file name, otherwise
+// NAME-K (K its place, from 1), or NAME-K-2, NAME-K-3, ... when a class named K took NAME-K.
+std::vector<std::string> classModelNames(const std::string& name, const TableLayout& layout);
+// The k-th of classModelNames.
 std::string classModelName(const std::string& name, const TableLayout& layout, std::size_t k);
 
 // NAME.TBL: how a model's tables are read; NAME.CLS: the classes of a model per class.

@@ -515,17 +515,20 @@ class LadClassifier(ClassifierMixin, BaseEstimator):
 
     # -- files ------------------------------------------------------------------------------
 
-    def save(self, name):
+    def save(self, name, replace=False):
         """Writes NAME.PAT, NAME.DES, NAME.GRD and NAME.MOD exactly as `lad build` writes them
         for the same table and parameters (see fit), replaced as a set. Returns the file
         names in the order they were put in place.
 
         With several classes, what `lad build` writes for such a table: per class the four
         files of NAME-CLASS (NAME-K, K from 1, for a class whose text is not a plain file name)
-        and NAME-CLASS.TBL, then the index NAME.CLS."""
+        and NAME-CLASS.TBL, then the index NAME.CLS, all put in place together. Files of another
+        model that such a set would replace (NAME-CLASS.* of a model not NAME's) are refused
+        unless replace is true, as `lad build --replace`."""
         check_is_fitted(self)
         if self._several:
-            return self._model.engine.save(str(name), threads=self._threads(), warn=_warn)
+            return self._model.engine.save(str(name), threads=self._threads(), warn=_warn,
+                                           replace=bool(replace))
         return self._model.save(str(name), threads=self._threads(), warn=_warn)
 
     @classmethod

@@ -302,7 +302,7 @@ py::list filesWritten(int threads, const py::object& warn, Write write) {
 }
 
 py::list saveClasses(const ClassSet& set, const std::string& name, int threads,
-                     const py::object& warn) {
+                     const py::object& warn, bool replace) {
   if (!set.built) {
     throw py::value_error(
         "These models were read from model files or a pickle and hold only what scoring needs, "
@@ -313,12 +313,13 @@ py::list saveClasses(const ClassSet& set, const std::string& name, int threads,
     BuiltClassModels built;
     built.layout = set.layout;
     for (const auto& m : set.models) built.models.push_back({m->table, m->parameters, m->model});
+    options.replace = replace;
     writeClassModels(
         built, name,
         [&](ModelFileKind kind, const std::string& filename) {
           written.push_back(filename);
-          // Each model's NAME.TBL follows its NAME.MOD.
-          if (kind == ModelFileKind::Model) {
+          // Each model's NAME.TBL goes in between its NAME.GRD and its NAME.MOD.
+          if (kind == ModelFileKind::Discretized) {
             written.push_back(layoutFileName(filename.substr(0, filename.size() - 4)));
           }
         },
@@ -584,7 +585,7 @@ PYBIND11_MODULE(_engine, module) {
       .def_property_readonly("models", [](const ClassSet& set) { return set.models; })
       .def_property_readonly("layout_text", [](const ClassSet& set) { return set.layout.text(); })
       .def("save", &saveClasses, py::arg("name"), py::arg("threads") = 0,
-           py::arg("warn") = py::none());
+           py::arg("warn") = py::none(), py::arg("replace") = false);
 
   module.def("class_table_text", &classTableText, py::arg("names"), py::arg("values"),
              py::arg("class_texts"), py::arg("classes"), py::arg("rows_column") = "Name");

@@ -125,6 +125,28 @@ def test_texts_labels_of_any_kind_and_pickles(iris, tmp_path):
         copy.save(str(tmp_path / "copy"))
 
 
+def test_a_save_never_replaces_another_models_files_and_a_mixed_set_is_refused(iris, tmp_path):
+    X, y = iris
+    model = LadClassifier(degree=1, **REAL).fit(X, y)
+    # A model per class of its own, named as the set m's model of the class setosa.
+    model.save(str(tmp_path / "m-setosa"))
+    index = (tmp_path / "m-setosa.CLS").read_bytes()
+    with pytest.raises(ValueError, match=r"m-setosa\.CLS.*replace=True"):
+        model.save(str(tmp_path / "m"))
+    assert (tmp_path / "m-setosa.CLS").read_bytes() == index
+    assert not (tmp_path / "m.CLS").exists()
+    model.save(str(tmp_path / "m"), replace=True)
+    assert not (tmp_path / "m-setosa.CLS").exists()
+
+    # One class's model from another build: the set no longer loads.
+    LadClassifier(degree=2, **REAL).fit(X, y).save(str(tmp_path / "o"))
+    for extension in MODEL_FILES:
+        (tmp_path / f"m-versicolor.{extension}").write_bytes(
+            (tmp_path / f"o-versicolor.{extension}").read_bytes())
+    with pytest.raises(ValueError, match="different builds"):
+        LadClassifier.load(tmp_path / "m")
+
+
 def test_patterns_explain_and_export_per_class(iris):
     X, y = iris
     model = LadClassifier(**REAL).fit(X, y)

@@ -52,6 +52,58 @@ done
 check "concurrent builds of one name both succeed with a whole set" test $pairs_ok -eq 4
 check "the build that waits says so" grep -qh "^Warning: Another build is writing the model M; waiting" a.err b.err
 
+# The same with a model per class: two builds of one NAME of three classes take turns on the
+# one lock of the set, so that every class's model and the index come from one build.
+awk -F, -v OFS=, 'NR > 1 { $NF = $NF == 1 ? "M" : $3 < 18 ? "B1" : "B2" } 1' "$table" >three.csv
+for set in a b; do
+  mkdir "three-$set"
+  options=("${a[@]}")
+  [ $set == b ] && options=("${b[@]}")
+  (cd "three-$set" && "$lad" build ../three.csv --degree 3 --name T "${options[@]}" >/dev/null 2>&1 &&
+   "$lad" apply ../three.csv --name T >../three-$set.out)
+done
+# Which build each file of the set comes from, the index and layouts without their identity.
+set_origin() {
+  local state="" f
+  for f in $(cd three-a && ls); do
+    if [[ $f == *.TBL || $f == *.CLS ]]; then
+      local mine theirs_a theirs_b
+      mine=$(grep -v '"build"' "$f" 2>/dev/null)
+      theirs_a=$(grep -v '"build"' "three-a/$f")
+      theirs_b=$(grep -v '"build"' "three-b/$f")
+      if [ "$theirs_a" == "$theirs_b" ] && [ "$mine" == "$theirs_a" ]; then state+="="
+      elif [ "$mine" == "$theirs_a" ]; then state+=a
+      elif [ "$mine" == "$theirs_b" ]; then state+=b
+      else state+="?"; fi
+    elif cmp -s "three-a/$f" "three-b/$f" && cmp -s "$f" "three-a/$f"; then state+="="
+    elif cmp -s "$f" "three-a/$f"; then state+=a
+    elif cmp -s "$f" "three-b/$f"; then state+=b
+    else state+="?"; fi
+  done
+  echo "$state"
+}
+sets_ok=0
+for i in 1 2 3 4; do
+  "$lad" build three.csv --degree 3 --name T "${a[@]}" >/dev/null 2>>ta.err &
+  first=$!
+  "$lad" build three.csv --degree 3 --name T "${b[@]}" >/dev/null 2>>tb.err
+  second=$?
+  wait $first
+  first=$?
+  state=$(set_origin)
+  "$lad" apply three.csv --name T >three.out 2>three.err
+  if [ $first -eq 0 ] && [ $second -eq 0 ] && whole "$state" &&
+     { cmp -s three.out three-a.out || cmp -s three.out three-b.out; } &&
+     [ "$(leftovers T)" -eq 0 ]; then
+    sets_ok=$((sets_ok + 1))
+  else
+    echo "pair $i: exits $first $second, files $state, left $(leftovers T)"; cat ta.err tb.err three.err
+  fi
+done
+check "concurrent builds of a model per class both succeed with a whole set" test $sets_ok -eq 4
+check "the build of a model per class that waits says so" \
+  grep -qh "^Warning: Another build is writing the model T; waiting" ta.err tb.err
+
 # SIGINT or SIGTERM while B's files are written over A's (at moments from the first temporary
 # file on): the set is old, new, or new for a first part of the rename order, and no temporary
 # file or lock is left.
