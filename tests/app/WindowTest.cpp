@@ -379,7 +379,7 @@ class WindowTest : public WindowFixture {
     QCOMPARE(dataBox()->toPlainText(), QString::fromUtf8(table.c_str()));
     // The dialog lists every table file, and any file on request.
     QCOMPARE(requests.back().filter.split(";;").first(),
-             QString("Data Files (*.txt *.csv *.arff)"));
+             QString("Data Files (*.txt *.csv *.arff *.csv.gz *.arff.gz)"));
     QVERIFY(requests.back().filter.endsWith("All Files (*)"));
 
     answers.push_back(std::nullopt);
