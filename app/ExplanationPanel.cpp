@@ -69,6 +69,7 @@ void ExplanationPanel::explain(std::size_t row) {
   if (!hasSource() || row >= source_->table().rows()) return;
   const ObservationTable& table = source_->table();
   title_ = fromUtf8(observationTitle(table, row));
+  if (!caption_.isEmpty()) title_ += ", by " + caption_;
   shown_.reset();
   nearMissOrder_.clear();
   nearMissesShown_ = kNearMissesShown;

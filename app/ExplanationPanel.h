@@ -27,6 +27,9 @@ class ExplanationPanel : public QWidget {
 
   // The scores to explain: the model and table of the last Apply Model.
   void setSource(std::shared_ptr<const PatternTable> source) { source_ = std::move(source); }
+  // Which model explains, said after the row's title ("the model of class setosa"); empty for
+  // the only model.
+  void setModelCaption(const QString& caption) { caption_ = caption; }
   bool hasSource() const { return source_ != nullptr && source_->hasTable(); }
   // Shows and raises the panel with the explanation of the table's row.
   void explain(std::size_t row);
@@ -47,6 +50,7 @@ class ExplanationPanel : public QWidget {
   std::shared_ptr<const PatternTable> source_;
   std::optional<Explanation> shown_;
   QString title_;
+  QString caption_;
   std::vector<std::size_t> nearMissOrder_;
   int nearMissesShown_ = kNearMissesShown;
   QString text_;

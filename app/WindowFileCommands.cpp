@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 
 #include "ApplyModel.h"
+#include "ClassModels.h"
 #include "DroppedFile.h"
 #include "EvaluationPage.h"
 #include "ImportDialog.h"
@@ -207,12 +208,18 @@ void WorkbenchWindow::exportModel(ExportLanguage language) {
       {"Export Model as SQL", "SQL Files (*.sql);;All Files (*)", "sql"}};
   const Kind& kind = kinds[static_cast<int>(language)];
   const QString shownName = panel_->modelName();
-  const auto chosen = chooseFile_(fileRequest(kind.title, kind.filter,
-                                              QFileInfo(shownName).fileName() + "." + kind.suffix,
-                                              kind.suffix, true));
+  FileDialogRequest request = fileRequest(
+      kind.title, kind.filter, QFileInfo(shownName).fileName() + "." + kind.suffix, kind.suffix,
+      true);
+  request.acceptLabel = "Export";
+  const auto chosen = chooseFile_(request);
   if (!chosen) return;
   const std::string name = modelName();
   const std::string output = toUtf8(*chosen);
+  if (hasClassModels(name)) {
+    exportClassModels(language, output);
+    return;
+  }
   const NumberFormat format = numberFormat();
   using Written = std::vector<std::string>;
   startJob<Written>(

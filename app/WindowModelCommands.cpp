@@ -6,6 +6,7 @@
 
 #include "ApplyModel.h"
 #include "BuildModel.h"
+#include "ClassModels.h"
 #include "Evaluation.h"
 #include "EvaluationPage.h"
 #include "ExplanationPanel.h"
@@ -14,6 +15,7 @@
 #include "LadError.h"
 #include "ModelSetCheck.h"
 #include "ParameterPanel.h"
+#include "PatternsPage.h"
 #include "PatternRules.h"
 #include "PatternSelection.h"
 #include "QtText.h"
@@ -159,14 +161,16 @@ void WorkbenchWindow::buildModel() {
         run.negativePatterns = outcome.counts.negative;
         run.seconds = statusBar_->secondsTaken();
         recordRun(run);
-        wantPatterns({modelFullName_, table, taken.format, false, true});
+        takeClassModels(modelFullName_);
+        wantPatterns({shownModelOf(modelFullName_), table, taken.format, false, true});
       });
 }
 
 void WorkbenchWindow::loadModel() {
   if (waitsForJob("Load Model", [this] { loadModel(); })) return;
-  const auto chosen =
-      chooseFile_(fileRequest("Load Model", "Model Files (*.MOD)", "*.MOD", "MOD", false));
+  const auto chosen = chooseFile_(fileRequest(
+      "Load Model", "Model Files (*.MOD *.CLS);;A Model per Class (*.CLS);;All Files (*)",
+      "*.MOD *.CLS", "MOD", false));
   if (!chosen) return;
   enterFolderOf(*chosen);
   WindowSettings::setLastFolder(QFileInfo(*chosen).absolutePath());
@@ -177,31 +181,46 @@ void WorkbenchWindow::loadModel() {
   // the model from it.
   if (trainingClassesModel_ != modelFullName_) trainingClasses_.reset();
   panel_->showBuildNote(QString());  // said of the last build
-  // The tabs before a file that cannot be read show the new model; the rest keep theirs.
+  takeClassModels(modelFullName_);
+  // The tabs before a file that cannot be read show the new model; the rest keep theirs. Of a
+  // model per class, the files of the class's model the Patterns tab shows.
+  const std::string shown = shownModelOf(modelFullName_);
+  const ClassModelNames classModels = classModels_;
   const std::string table = toUtf8(dataBox_->toPlainText());
   const NumberFormat format = numberFormat();
   startJob<LoadOutcome>(
-      [this, name](CommandJob& job) {
+      [this, shown, classModels](CommandJob& job) {
         for (const ModelFileKind kind : kModelFileKinds) {
-          postFile(job, kind, modelFileName(name, kind));
+          postFile(job, kind, modelFileName(shown, kind));
         }
-        return LoadOutcome{storedPatternCounts(name), modelSetMismatch(name)};
+        if (classModels.models.empty()) {
+          return LoadOutcome{storedPatternCounts(shown), modelSetMismatch(shown)};
+        }
+        LoadOutcome outcome{storedClassModelCounts(classModels), {}};
+        for (const std::string& model : classModels.models) {
+          const std::string mismatch = modelSetMismatch(model);
+          if (!mismatch.empty()) outcome.mismatch += messageWithFullStop(mismatch) + " ";
+        }
+        return outcome;
       },
-      [this](LoadOutcome& outcome) {
+      [this, classModels](LoadOutcome& outcome) {
         QString message = outcome.mismatch.empty()
                               ? QString()
                               : fromUtf8(messageWithFullStop(outcome.mismatch)) + " ";
         if (outcome.counts) {
           panel_->showCounts(*outcome.counts);
-          message += QString("Model %1 loaded: %2 positive and %3 negative patterns.")
-                         .arg(QDir::toNativeSeparators(fromUtf8(modelFullName_)))
+          message += QString("Model %1 loaded").arg(QDir::toNativeSeparators(fromUtf8(modelFullName_)));
+          if (!classModels.models.empty()) {
+            message += QString(" (a model per class, %1 classes)").arg(classModels.classes.size());
+          }
+          message += QString(": %1 positive and %2 negative patterns.")
                          .arg(outcome.counts->positive)
                          .arg(outcome.counts->negative);
         }
         statusBar_->showMessage(message);
       });
   // Read by the full path, which a later Open Data from another folder does not change.
-  wantPatterns({modelFullName_, table, format, false, true});
+  wantPatterns({shown, table, format, false, true});
 }
 
 void WorkbenchWindow::applyModel() {
@@ -210,6 +229,13 @@ void WorkbenchWindow::applyModel() {
   const std::string name = modelName();
   const QString shownName = panel_->modelName();
   const NumberFormat format = numberFormat();
+  explanationPanel_->setModelCaption(QString());
+  if (hasClassModels(name)) {
+    applyClassModels(name, table, shownName, format);
+    return;
+  }
+  appliedClassModels_ = {};
+  appliedForecasts_.clear();
   // Apply reads the model again, and its patterns are counted on the scored table after it.
   releasePatterns();
   startJob<ApplyOutcome>(

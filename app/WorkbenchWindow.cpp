@@ -37,7 +37,9 @@ WorkbenchWindow::WorkbenchWindow(QWidget* parent)
   setWindowTitle("Rule-Based Inductive Learning");
   resize(1017, 565);
   setFont(proportionalFont());
-  chooseFile_ = [this](const FileDialogRequest& request) { return openFileDialog(this, request); };
+  chooseFile_ = [this](const FileDialogRequest& request) {
+    return request.save ? saveFileDialog(this, request) : openFileDialog(this, request);
+  };
   showError_ = [this](const QString& message) { errorBox(this, message); };
   askToCancel_ = [this] { return askToCancelAndClose(this); };
   ask_ = [this](const QString& question) { return askYesNo(this, question); };
@@ -123,6 +125,21 @@ void WorkbenchWindow::makePages() {
   patternsPage_ = new PatternsPage(tabs_);
   patternsPage_->setObjectName("patternsPage");
   tabs_->addTab(patternsPage_, "Patterns");
+  connect(patternsPage_, &PatternsPage::classModelChosen, this, [this](int k) {
+    if (k < 0 || static_cast<std::size_t>(k) >= classModels_.models.size()) return;
+    // Counted on the table Apply Model scored when that was this model, else on the data box.
+    const bool applied = appliedClassModels_.models == classModels_.models;
+    const std::string model = classModels_.models[static_cast<std::size_t>(k)];
+    wantPatterns({model, applied ? appliedTable_ : toUtf8(dataBox_->toPlainText()),
+                  applied ? appliedFormat_ : numberFormat(), applied});
+    for (const ModelFileKind kind : kModelFileKinds) {
+      try {
+        filePages_->show(kind, loadTabContent(modelFileName(model, kind)));
+      } catch (const std::exception&) {
+        // A file that cannot be read leaves its tab as it was; Load Model says why.
+      }
+    }
+  });
   dataPage_ = new DataPage(tabs_, numberFormat_);
   dataPage_->setObjectName("dataPage");
   tabs_->addTab(dataPage_, "Data");
@@ -195,6 +212,7 @@ void WorkbenchWindow::explainForecastLine() {
 }
 
 void WorkbenchWindow::explainRow(std::size_t line) {
+  if (explainClassRow(line)) return;
   if (explanationPanel_->hasSource()) {
     explanationPanel_->explain(line);
   } else if (patternsWanted_ && patternsWanted_->forExplanations) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "ClassModels.h"
 #include "CommandJob.h"
 #include "CrossValidation.h"
 #include "Dialogs.h"
@@ -159,6 +160,22 @@ class WorkbenchWindow : public QWidget {
   void explainForecastLine();
   void explainRow(std::size_t row);
 
+  // A model per class (WindowClassModels.cpp). Takes in the classes and models of NAME.CLS
+  // when `name` has one (none otherwise): the Patterns tab offers each class's model.
+  void takeClassModels(const std::string& name);
+  // The model whose patterns and files show for `name`: the name itself, or for a model per
+  // class the model of the class chosen in the Patterns tab.
+  std::string shownModelOf(const std::string& name) const;
+  // Apply Model of a model per class: the Forecast lines as `lad apply` writes them, the
+  // figures of every class, and each row's class for Why this score?.
+  void applyClassModels(const std::string& name, const std::string& table,
+                        const QString& shownName, const NumberFormat& format);
+  // Why this score? for a row a model per class scored: its forecast class's model explains it.
+  bool explainClassRow(std::size_t row);
+  // Export Model of a model per class: each class's model as `lad export` writes it, named
+  // after the model, in the chosen folder.
+  void exportClassModels(ExportLanguage language, const std::string& output);
+
   // The run history, kept in the data's folder: shown at start and after Open Data, and a run
   // added at the end of each build, apply, cross-validation and tune.
   QString historyPath() const;
@@ -227,6 +244,13 @@ class WorkbenchWindow : public QWidget {
   std::optional<std::size_t> lineToExplain_;  // waits for the patterns
   QString modelShownName_;  // the name box's text when the model was last built or loaded
   std::string modelFullName_;
+  // The model per class built or loaded last (empty for a two-class model), and that of the
+  // last Apply Model with the class each row was forecast and the table it scored.
+  ClassModelNames classModels_;
+  ClassModelNames appliedClassModels_;
+  std::vector<std::size_t> appliedForecasts_;
+  std::string appliedTable_;
+  NumberFormat appliedFormat_;
   // The classes of the table the model of trainingClassesModel_ was built from in this window.
   std::optional<ClassCounts> trainingClasses_;
   std::string trainingClassesModel_;

@@ -40,8 +40,9 @@ class ExplanationTest : public WindowFixture {
   void plainDecimals_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
-    QTest::newRow("tiny share") << 7.45897943107261E-7 << "0.000000745897943107261";
-    QTest::newRow("score") << 0.470777010600019 << "0.470777010600019";
+    QTest::newRow("tiny share") << 7.45897943107261E-7 << "0.000000745898";
+    QTest::newRow("score") << 0.470777010600019 << "0.470777";
+    QTest::newRow("noise of a difference") << 5.1 - 5.0 << "0.1";
     QTest::newRow("negative") << -0.003486104 << "-0.003486104";
     QTest::newRow("whole") << 1234.0 << "1234";
     QTest::newRow("large") << 1e20 << "100000000000000000000";
@@ -58,7 +59,7 @@ class ExplanationTest : public WindowFixture {
     buildAndApply();
     explainLine(5);
     const QString text = panel()->text();
-    QVERIFY2(text.startsWith("Obs6 (line 7, class 1): score 0.216666666666667"), qPrintable(text));
+    QVERIFY2(text.startsWith("Obs6 (line 7, class 1): score 0.216667"), qPrintable(text));
     QVERIFY(!text.contains(QRegularExpression("\\d[eE][-+]?\\d")));
     QTreeWidgetItem* misses = nearMisses();
     QVERIFY2(misses->text(0).startsWith("Near misses: 43 patterns"), qPrintable(misses->text(0)));

@@ -84,7 +84,7 @@ class WindowStateTest : public WindowFixture {
     waitForJobs();
     QDir::setCurrent(work->path());
     newWindow();
-    QCOMPARE(positivePatternsBox()->value(), 2);
+    QCOMPARE(positivePatternsBox()->text().trimmed(), QString());
     answers.push_back(at("store/LAD.MOD"));
     form->loadModel();
     waitForJobs();

@@ -31,8 +31,9 @@ class WindowTest : public WindowFixture {
     QCOMPARE(modelNameBox()->text(), QString("LAD"));
     QCOMPARE(gridSizeBox()->value(), 8);
     QCOMPARE(degreeBox()->value(), 2);
-    QCOMPARE(positivePatternsBox()->value(), 2);
-    QCOMPARE(negativePatternsBox()->value(), 2);
+    // The counters are blank until a model is built or loaded.
+    QCOMPARE(positivePatternsBox()->text().trimmed(), QString());
+    QCOMPARE(negativePatternsBox()->text().trimmed(), QString());
     QCOMPARE(positiveHomogeneityBox()->text(), QString("0.6"));
     QCOMPARE(negativePrevalenceBox()->text(), QString("0.1"));
     QCOMPARE(tabs()->currentWidget(), forecastBox());
@@ -319,8 +320,8 @@ class WindowTest : public WindowFixture {
     QTRY_VERIFY_WITH_TIMEOUT(!form->jobRunning(), 60000);
     QCOMPARE(modelNameBox()->text(), QString("LAD"));
     QCOMPARE(modelFileBox()->toPlainText(), QString("old"));
-    QCOMPARE(requests.back().initialFileName, QString("*.MOD"));
-    QCOMPARE(requests.back().filter, QString("Model Files (*.MOD)"));
+    QCOMPARE(requests.back().initialFileName, QString("*.MOD *.CLS"));
+    QCOMPARE(requests.back().filter.split(";;").first(), QString("Model Files (*.MOD *.CLS)"));
 
     answers.push_back(at("store/A.MODEL.MOD"));
     form->loadModel();

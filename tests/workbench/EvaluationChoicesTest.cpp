@@ -71,6 +71,10 @@ TEST(ScoredRows, ForecastAndVerdictFollowTheUndecidedRule) {
       {{"e", "1", 1, 0.0}, 1, 1, RowVerdict::Right},
       {{"f", "0", 0, 0.0}, 1, 1, RowVerdict::Wrong},
       {{"g", "2", kOtherClass, 0.4}, kOtherClass, 1, RowVerdict::NotJudged},
+      // Scored by a model per class: the class forecast against the class field.
+      {{"h", "setosa", kOtherClass, -0.2, "setosa"}, kOtherClass, 0, RowVerdict::Right},
+      {{"i", "virginica", kOtherClass, 0.5, "setosa"}, kOtherClass, 1, RowVerdict::Wrong},
+      {{"j", "", kOtherClass, 0.5, "setosa"}, kOtherClass, 1, RowVerdict::NotJudged},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(forecastClass(c.row.score, c.undecidedAs), c.forecast) << c.row.name;

@@ -121,3 +121,17 @@ TEST(TableSummary, OfATableReadAsTheUserSaid) {
   EXPECT_EQ(red.missing, 1);
   EXPECT_DOUBLE_EQ(red.mean, 2.0 / 3);
 }
+
+// Three classes: every row counts among the others, and each class has its own bins, in the
+// order of the layout's classes.
+TEST(TableSummary, ThreeClassesEachInTheirOwnBins) {
+  const ReadTable read = readTrainingTable(
+      "id;size;kind\nr1;1;ant\nr2;2;bee\nr3;9;cat\nr4;10;cat\nr5;;ant\n", "kinds.csv", {},
+      NumberFormat{});
+  const TableSummary s = summarizeTable(read, 2);
+  EXPECT_EQ(s.others, 5);
+  ASSERT_EQ(s.classes, (std::vector<std::string>{"ant", "bee", "cat"}));
+  const AttributeSummary& size = s.attributes[0];
+  EXPECT_EQ(size.other, (std::vector<std::int64_t>{2, 2}));
+  EXPECT_EQ(size.byClass, (std::vector<std::vector<std::int64_t>>{{1, 0}, {1, 0}, {0, 2}}));
+}
