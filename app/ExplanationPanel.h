@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "Explanation.h"
+#include "NearMissOrder.h"
 #include "PatternTable.h"
 
 class ExplanationPanel : public QWidget {
@@ -20,8 +21,10 @@ class ExplanationPanel : public QWidget {
  public:
   explicit ExplanationPanel(QWidget* parent);
 
-  // The near misses shown at first, and how many more each "Show more" adds.
+  // The changes of the near misses shown at first, and how many more each "Show more" adds.
   static constexpr int kNearMissesShown = 25;
+  // The strongest patterns each way that the summary names.
+  static constexpr std::size_t kStrongestShown = 3;
   // The most patterns a For or Against section lists.
   static constexpr int kPatternsShown = 2000;
 
@@ -51,7 +54,7 @@ class ExplanationPanel : public QWidget {
   std::optional<Explanation> shown_;
   QString title_;
   QString caption_;
-  std::vector<std::size_t> nearMissOrder_;
+  std::vector<NearMissGroup> nearMissGroups_;
   int nearMissesShown_ = kNearMissesShown;
   QString text_;
   bool placed_ = false;

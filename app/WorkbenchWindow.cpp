@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -239,13 +240,19 @@ bool WorkbenchWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
   }
-  // A line selected by the user, with the mouse or the keys, is explained once the cursor has
-  // moved to it; the lines that Apply Model writes move the cursor too, and are not.
+  // Why this score? opens only when asked: a double-click on a Forecast line, or Enter on the
+  // line that holds the cursor. A click, the arrow keys and Esc leave it closed.
   const QEvent::Type type = event->type();
-  const bool mouse = watched == forecastBox_->viewport() &&
-                     (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick);
-  const bool keys = watched == forecastBox_ && type == QEvent::KeyRelease;
-  if (mouse || keys) QTimer::singleShot(0, this, &WorkbenchWindow::explainForecastLine);
+  const bool mouse = watched == forecastBox_->viewport() && type == QEvent::MouseButtonDblClick;
+  bool keys = false;
+  if (watched == forecastBox_ && type == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    keys = key == Qt::Key_Return || key == Qt::Key_Enter;
+  }
+  if (mouse || keys) {
+    QTimer::singleShot(0, this, &WorkbenchWindow::explainForecastLine);
+    if (keys) return true;  // the box is read-only; Enter only asks
+  }
   return QWidget::eventFilter(watched, event);
 }
 

@@ -251,7 +251,10 @@ class WindowTest : public WindowFixture {
     QVERIFY(sections->topLevelItem(1)->isExpanded());
     QVERIFY(sections->topLevelItem(2)->text(0).startsWith("Near misses: "));
     QVERIFY(sections->topLevelItem(2)->isExpanded());
-    QVERIFY(sections->topLevelItem(2)->child(0)->text(0).contains(" fails: "));
+    // Grouped by the change that matters; each change lists the patterns it would satisfy.
+    QVERIFY(sections->topLevelItem(2)->child(0)->text(0).contains(" -> score "));
+    QVERIFY(sections->topLevelItem(2)->child(0)->child(0)->text(0).contains(" fails: "));
+    QVERIFY(part<QLabel>("summaryLabel")->text().contains("Strongest for:"));
     // A new Apply Model takes the old explanation away.
     form->applyModel();
     QTRY_VERIFY_WITH_TIMEOUT(!form->jobRunning(), 60000);
