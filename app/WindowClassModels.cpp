@@ -105,7 +105,7 @@ void WorkbenchWindow::applyClassModels(const std::string& name, const std::strin
                                        .arg(outcome.counts->negative)
                                  : QString();
         evaluationPage_->showClassTestSet(
-            "Model " + shownName + " (a model per class) applied to " + tableDescription(),
+            "Model " + shownName + " (a model per class) applied to " + testDescription(),
             outcome.metrics, std::move(outcome.rows), size, format);
         const std::string never = neverForecastWarning(outcome.metrics);
         statusBar_->showMessage(outcome.notes + QString("%1 lines scored.").arg(lines) +
@@ -113,6 +113,9 @@ void WorkbenchWindow::applyClassModels(const std::string& name, const std::strin
         RunRecord run;
         run.kind = "apply";
         run.model = toUtf8(QFileInfo(fromUtf8(name)).fileName());
+        if (!testFile_.isEmpty() && testDescription().startsWith("the test table")) {
+          run.table = toUtf8(QFileInfo(testFile_).fileName());
+        }
         if (outcome.counts) {
           run.positivePatterns = outcome.counts->positive;
           run.negativePatterns = outcome.counts->negative;
@@ -125,7 +128,7 @@ void WorkbenchWindow::applyClassModels(const std::string& name, const std::strin
         run.seconds = statusBar_->secondsTaken();
         recordRun(run);
         tabs_->setTabToolTip(tabs_->indexOf(forecastBox_),
-                             "The forecasts of model " + shownName + " on " + tableDescription() +
+                             "The forecasts of model " + shownName + " on " + testDescription() +
                                  ": name, class, score, class forecast, each class's score");
         // The Patterns tab shows the model of the class chosen there, counted on this table.
         wantPatterns({shownModelOf(name), table, format, true});

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 
 #include "ApplyModel.h"
+#include "TableBar.h"
 #include "ClassModels.h"
 #include "DroppedFile.h"
 #include "EvaluationPage.h"
@@ -61,12 +62,17 @@ QString WorkbenchWindow::tableDescription() const {
 
 void WorkbenchWindow::updateTitle() {
   const bool edited = dataBox_->document()->isModified();
-  if (dataFile_.isEmpty() && !edited) {
+  // The test table is named beside the training table when it is a file of its own.
+  const QString test = tableBar_->test() == TableBar::Test::File
+                           ? ", test " + QFileInfo(testFile_).fileName()
+                           : QString();
+  if (dataFile_.isEmpty() && !edited && test.isEmpty()) {
     setWindowTitle(kTitle);
     return;
   }
   const QString name = dataFile_.isEmpty() ? QString("untitled") : QFileInfo(dataFile_).fileName();
-  setWindowTitle(name + (edited ? "*" : "") + " - " + kTitle);
+  setWindowTitle(name + (edited ? "*" : "") + (test.isEmpty() ? QString() : " (training)" + test) +
+                 " - " + kTitle);
 }
 
 bool WorkbenchWindow::mayDiscardEdits() {
@@ -140,7 +146,7 @@ void WorkbenchWindow::readDataFile(const QString& path) {
   }
   dataFile_ = QFileInfo(path).absoluteFilePath();
   dataBox_->document()->setModified(false);
-  updateTitle();
+  showTables();
   WindowSettings::addRecentFile(path);
   WindowSettings::setLastFolder(QFileInfo(path).absolutePath());
   // What was judged or counted on the earlier table says so; the patterns are counted again
@@ -167,7 +173,7 @@ void WorkbenchWindow::saveTable() {
   }
   dataFile_ = QFileInfo(*chosen).absoluteFilePath();
   dataBox_->document()->setModified(false);
-  updateTitle();
+  showTables();
   WindowSettings::addRecentFile(*chosen);
   WindowSettings::setLastFolder(QFileInfo(*chosen).absolutePath());
   statusBar_->showMessage("Table saved to " + QDir::toNativeSeparators(dataFile_) + ".");

@@ -80,7 +80,9 @@ void WorkbenchWindow::buildModel() {
   taken.format = numberFormat();
   const std::optional<LearningParameters> parameters = readBoxes(panel_->boxTexts(), taken.format);
   if (!parameters) return;
-  const std::string table = toUtf8(dataBox_->toPlainText());
+  const std::optional<std::string> training = trainingText();
+  if (!training) return;
+  const std::string table = *training;
   const TableReadingTaken reading = takeReading(table);
   taken.reading = reading.reading;
   taken.source = reading.source;
@@ -89,6 +91,11 @@ void WorkbenchWindow::buildModel() {
     requireModelName(name);
   } catch (const std::exception& e) {
     reportFailure(e);
+    return;
+  }
+  if (!mayReplaceModel(name)) {
+    statusBar_->showMessage("Build Model not started: model " + panel_->modelName() +
+                            " keeps its files. Give the new model another name.");
     return;
   }
   rememberModel(name);
@@ -225,7 +232,9 @@ void WorkbenchWindow::loadModel() {
 
 void WorkbenchWindow::applyModel() {
   if (waitsForJob("Apply Model", [this] { applyModel(); })) return;
-  const std::string table = toUtf8(dataBox_->toPlainText());
+  const std::optional<std::string> test = testText();
+  if (!test) return;
+  const std::string table = *test;
   const std::string name = modelName();
   const QString shownName = panel_->modelName();
   const NumberFormat format = numberFormat();
@@ -301,7 +310,7 @@ void WorkbenchWindow::applyModel() {
         const std::optional<ClassCounts> training =
             trainingClassesModel_ == name ? trainingClasses_ : std::nullopt;
         const Metrics metrics = evaluationPage_->showTestSet(
-            "Model " + shownName + " applied to " + tableDescription(), std::move(outcome.scored),
+            "Model " + shownName + " applied to " + testDescription(), std::move(outcome.scored),
             training, outcome.modelSize, format);
         const std::string decided = undecidedSentence(metrics);
         statusBar_->showMessage(outcome.warnings + QString("%1 lines scored.").arg(lines) +
@@ -309,6 +318,9 @@ void WorkbenchWindow::applyModel() {
         RunRecord run;
         run.kind = "apply";
         run.model = toUtf8(QFileInfo(fromUtf8(name)).fileName());
+        if (!testFile_.isEmpty() && testDescription().startsWith("the test table")) {
+          run.table = toUtf8(QFileInfo(testFile_).fileName());
+        }
         run.positivePatterns = outcome.counts.positive;
         run.negativePatterns = outcome.counts.negative;
         if (metrics.positives + metrics.negatives > 0) {
@@ -320,7 +332,7 @@ void WorkbenchWindow::applyModel() {
         run.seconds = statusBar_->secondsTaken();
         recordRun(run);
         tabs_->setTabToolTip(tabs_->indexOf(forecastBox_),
-                             "The scores of model " + shownName + " on " + tableDescription());
+                             "The scores of model " + shownName + " on " + testDescription());
         wantPatterns({name, table, format, true});
       },
       "%v of %m lines");

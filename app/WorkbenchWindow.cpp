@@ -29,6 +29,7 @@
 #include "PatternsPage.h"
 #include "QtText.h"
 #include "SampleTable.h"
+#include "TableBar.h"
 #include "WindowLook.h"
 #include "WindowMenus.h"
 
@@ -50,6 +51,7 @@ WorkbenchWindow::WorkbenchWindow(QWidget* parent)
   dataBox_->setObjectName("dataBox");
   dataBox_->setPlainText(fromUtf8(sampleTable()));
   panel_ = new ParameterPanel(this);
+  tableBar_ = new TableBar(this);
   makePages();
 
   // The first handle lies at the panel's top edge and moves nothing; the second, below the
@@ -60,7 +62,14 @@ WorkbenchWindow::WorkbenchWindow(QWidget* parent)
   splitter->setChildrenCollapsible(false);
   splitter->addWidget(dataBox_);
   splitter->addWidget(panel_);
-  splitter->addWidget(tabs_);
+  // The tabs under the bar that names the training and the test table.
+  auto* results = new QWidget(this);
+  auto* resultsLayout = new QVBoxLayout(results);
+  resultsLayout->setContentsMargins(0, 0, 0, 0);
+  resultsLayout->setSpacing(0);
+  resultsLayout->addWidget(tableBar_);
+  resultsLayout->addWidget(tabs_, 1);
+  splitter->addWidget(results);
   splitter->handle(1)->setEnabled(false);
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 0);
@@ -99,6 +108,9 @@ WorkbenchWindow::WorkbenchWindow(QWidget* parent)
   connect(panel_, &ParameterPanel::buildModelClicked, this, &WorkbenchWindow::buildModel);
   connect(panel_, &ParameterPanel::loadModelClicked, this, &WorkbenchWindow::loadModel);
   connect(panel_, &ParameterPanel::applyModelClicked, this, &WorkbenchWindow::applyModel);
+  connect(tableBar_, &TableBar::openTestClicked, this, &WorkbenchWindow::openTestTable);
+  connect(tableBar_, &TableBar::testChanged, this, &WorkbenchWindow::updateTitle);
+  showTables();
 }
 
 WorkbenchWindow::~WorkbenchWindow() = default;

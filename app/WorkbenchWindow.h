@@ -83,6 +83,8 @@ class WorkbenchWindow : public QWidget {
   void exportModel(ExportLanguage language);
   void buildModel();
   void loadModel();
+  // Opens a file as the test table, which Apply Model scores (WindowTables.cpp).
+  void openTestTable();
   void applyModel();
   // The Evaluation tab's commands.
   void crossValidate();
@@ -160,6 +162,20 @@ class WorkbenchWindow : public QWidget {
   void explainForecastLine();
   void explainRow(std::size_t row);
 
+  // The training table and the test table (WindowTables.cpp). The text Build Model,
+  // Cross-validate and Tune read: the data box, without the rows held out when a share of them
+  // is the test table; nothing when they cannot be held out (the error box has said why).
+  std::optional<std::string> trainingText();
+  // The text Apply Model scores, and how headings name it.
+  std::optional<std::string> testText();
+  QString testDescription() const;
+  // The table a run is recorded with, as the run history names it.
+  QString runTableName() const;
+  // Whether Build Model may write the model's files: they are not there, or the run history
+  // says they were built from this table, or the user lets them be replaced.
+  bool mayReplaceModel(const std::string& name);
+  void showTables();
+
   // A model per class (WindowClassModels.cpp). Takes in the classes and models of NAME.CLS
   // when `name` has one (none otherwise): the Patterns tab offers each class's model.
   void takeClassModels(const std::string& name);
@@ -228,6 +244,9 @@ class WorkbenchWindow : public QWidget {
   JobStatusBar* statusBar_;
   WindowMenus* menus_;
   QString dataFile_;  // the data box's file, or "" for a table typed or the sample
+  class TableBar* tableBar_;
+  QString testFile_;  // the test table's file, when it is one
+  std::string testFileText_;
   ImportRunner runImport_;
   // How the data box's table is read, as the import dialog said; empty for a table in the
   // plain form, the sample, and a data box edited into the plain form.

@@ -114,13 +114,13 @@ void forEachValue(const TableLines& table, const NumberFormat& format, TableSumm
 
 namespace {
 
+std::size_t binOf(const AttributeSummary& s, double v);
+
 // The ranges, means and histograms by class of the summary's attributes. `each(count, take)`
 // calls take(row, attribute, value) for every known value, counting the missing and other
 // fields in the summary when `count` is set; it is called twice, for the range and then for
 // the bins, rather than every value kept.
 template <class EachValue>
-std::size_t binOf(const AttributeSummary& s, double v);
-
 void summarizeValues(TableSummary& summary, const std::vector<std::int32_t>& classes, int bins,
                      EachValue each) {
   const std::size_t attributes = summary.attributes.size();
