@@ -118,10 +118,19 @@ WorkbenchWindow::~WorkbenchWindow() = default;
 void WorkbenchWindow::makePages() {
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName("tabs");
-  filePages_ = std::make_unique<ModelFilePages>(tabs_);
   forecastBox_ = plainTextBox(tabs_, palette().color(QPalette::ToolTipBase));
   forecastBox_->setFont(tabFont());
   forecastBox_->setObjectName("forecastBox");
+  // What to do first, until Apply Model writes the forecasts here.
+  forecastBox_->setPlaceholderText(
+      "To start:\n"
+      "  - File > Open Data (Ctrl+O) opens a table of your own: CSV, text or ARFF, with two or "
+      "more classes;\n"
+      "  - or use the sample table in the data box above as it is.\n"
+      "Then Build Model learns from it, and Apply Model writes one forecast per row here "
+      "(File > Open Test Table... scores another table).\n"
+      "Double-click a forecast to see why it got its score; the Evaluation tab says how good the "
+      "model is, Patterns lists its rules.");
   tabs_->addTab(forecastBox_, "Forecast");
   connect(tabs_, &QTabWidget::currentChanged, this, [this] {
     readWantedPatterns();
@@ -156,6 +165,14 @@ void WorkbenchWindow::makePages() {
   dataPage_ = new DataPage(tabs_, numberFormat_);
   dataPage_->setObjectName("dataPage");
   tabs_->addTab(dataPage_, "Data");
+  // The model's four files as they are written, one click away behind the views that read
+  // as tables and rules.
+  auto* fileTabs = new QTabWidget(tabs_);
+  fileTabs->setObjectName("fileTabs");
+  filePages_ = std::make_unique<ModelFilePages>(fileTabs);
+  tabs_->addTab(fileTabs, "Model Files");
+  tabs_->setTabToolTip(tabs_->indexOf(fileTabs),
+                       "NAME.MOD, NAME.PAT, NAME.DES and NAME.GRD of the model built or loaded");
   explanationPanel_ = new ExplanationPanel(this);
   explanationPanel_->setObjectName("explanationPanel");
   forecastBox_->installEventFilter(this);

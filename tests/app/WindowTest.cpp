@@ -37,13 +37,16 @@ class WindowTest : public WindowFixture {
     QCOMPARE(positiveHomogeneityBox()->text(), QString("0.6"));
     QCOMPARE(negativePrevalenceBox()->text(), QString("0.1"));
     QCOMPARE(tabs()->currentWidget(), forecastBox());
-    const QStringList captions{"Model",       "Pattern Space", "Pattern Description",
-                               "Discretized", "Forecast",      "Evaluation",
-                               "Patterns",    "Data"};
+    // The views first; the model's files one click away under Model Files.
+    const QStringList captions{"Forecast", "Evaluation", "Patterns", "Data", "Model Files"};
     QCOMPARE(tabs()->count(), captions.size());
     for (int i = 0; i < captions.size(); ++i) {
       QCOMPARE(tabs()->tabText(i), captions[i]);
     }
+    const QStringList files{"Model", "Pattern Space", "Pattern Description", "Discretized"};
+    auto* fileTabs = part<QTabWidget>("fileTabs");
+    QCOMPARE(fileTabs->count(), files.size());
+    for (int i = 0; i < files.size(); ++i) QCOMPARE(fileTabs->tabText(i), files[i]);
     for (auto* box : {modelFileBox(), patternSpaceBox(), patternDescriptionBox(), discretizedBox(),
                       forecastBox()}) {
       QVERIFY(box->toPlainText().isEmpty());
