@@ -502,6 +502,9 @@ void EvaluationPage::tableReplaced(const QString& fileName) {
   tuningTable_->clearContents();
   tuningTable_->setRowCount(0);
   useButton_->setEnabled(false);
+  // The rows scored on the earlier table go; its figures stay, marked as of that table.
+  rowsModel_->clear();
+  testSet_.reset();
   const QString figures = figuresText_->toPlainText();
   if (figures.isEmpty() || figures.startsWith("Apply a model")) return;
   const QString earlier = "Open Data has put " + fileName +

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "ApplyModel.h"
 #include "BuildModel.h"
@@ -178,10 +179,13 @@ void WorkbenchWindow::loadModel() {
   const auto chosen = chooseFile_(fileRequest(
       "Load Model", "Model Files (*.MOD *.CLS);;A Model per Class (*.CLS);;All Files (*)",
       "*.MOD *.CLS", "MOD", false));
-  if (!chosen) return;
-  enterFolderOf(*chosen);
-  WindowSettings::setLastFolder(QFileInfo(*chosen).absolutePath());
-  panel_->setModelName(fromUtf8(modelNameOfFile(toUtf8(*chosen))));
+  if (chosen) loadModelFile(*chosen);
+}
+
+void WorkbenchWindow::loadModelFile(const QString& chosen, std::function<void()> then) {
+  enterFolderOf(chosen);
+  WindowSettings::setLastFolder(QFileInfo(chosen).absolutePath());
+  panel_->setModelName(fromUtf8(modelNameOfFile(toUtf8(chosen))));
   const std::string name = toUtf8(panel_->modelName());
   rememberModel(name);
   // Undecided rows go to the larger class of the training table only when this window built
@@ -210,7 +214,7 @@ void WorkbenchWindow::loadModel() {
         }
         return outcome;
       },
-      [this, classModels](LoadOutcome& outcome) {
+      [this, classModels, then](LoadOutcome& outcome) {
         QString message = outcome.mismatch.empty()
                               ? QString()
                               : fromUtf8(messageWithFullStop(outcome.mismatch)) + " ";
@@ -225,6 +229,7 @@ void WorkbenchWindow::loadModel() {
                          .arg(outcome.counts->negative);
         }
         statusBar_->showMessage(message);
+        if (then) QTimer::singleShot(0, this, then);
       });
   // Read by the full path, which a later Open Data from another folder does not change.
   wantPatterns({shown, table, format, false, true});

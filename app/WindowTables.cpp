@@ -92,15 +92,18 @@ void WorkbenchWindow::openTestTable() {
       "Data Files (*.txt *.csv *.arff);;Text Files (*.txt);;CSV Files (*.csv);;ARFF Files "
       "(*.arff);;All Files (*)",
       "", "txt", false));
-  if (!chosen) return;
+  if (chosen) openTestTableFile(*chosen);
+}
+
+void WorkbenchWindow::openTestTableFile(const QString& path) {
   try {
-    testFileText_ = readTextFile(toUtf8(*chosen));
+    testFileText_ = readTextFile(toUtf8(path));
   } catch (const std::exception& e) {
     reportFailure(e);
     return;
   }
-  testFile_ = QFileInfo(*chosen).absoluteFilePath();
-  WindowSettings::setLastFolder(QFileInfo(*chosen).absolutePath());
+  testFile_ = QFileInfo(path).absoluteFilePath();
+  WindowSettings::setLastFolder(QFileInfo(path).absolutePath());
   tableBar_->showTestFile(QFileInfo(testFile_).fileName());
   statusBar_->showMessage("Apply Model scores " + testDescription() +
                           "; Build Model, Cross-validate and Tune read " + tableDescription() +
@@ -124,4 +127,43 @@ bool WorkbenchWindow::mayReplaceModel(const std::string& name) {
                          withoutEdits(runTableName())));
   }
   return true;  // nothing says whose it is
+}
+
+void WorkbenchWindow::reopenRun(const RunRecord& run) {
+  if (job_ != nullptr) return;
+  const QDir folder = QFileInfo(historyPath()).absoluteDir();
+  const QString table = withoutEdits(fromUtf8(run.table));
+  const QString tablePath = folder.filePath(table);
+  const bool apply = run.kind == "apply";
+  QStringList notes;
+  if (table != "the data box" && QFileInfo(tablePath).isFile()) {
+    if (apply && tablePath != dataFile_) {
+      openTestTableFile(tablePath);
+    } else if (tablePath != dataFile_) {
+      openDataFile(tablePath);
+    } else if (apply) {
+      tableBar_->choose(TableBar::Test::TrainingTable);
+    }
+  } else if (table != "the data box") {
+    notes << table + " is no longer in " + QDir::toNativeSeparators(folder.path()) + ".";
+  }
+  if (run.model.empty()) {
+    statusBar_->showMessage((notes + QStringList{"A " + fromUtf8(run.kind) +
+                                                 " run keeps no model: its parameters are "
+                                                 "in the History's row."})
+                                .join(' '));
+    return;
+  }
+  const QString model = folder.filePath(fromUtf8(run.model));
+  QString file = model + ".CLS";
+  if (!QFileInfo::exists(file)) file = model + ".MOD";
+  if (!QFileInfo::exists(file)) {
+    statusBar_->showMessage(
+        (notes + QStringList{"Model " + fromUtf8(run.model) + " is no longer in " +
+                             QDir::toNativeSeparators(folder.path()) + "."})
+            .join(' '));
+    return;
+  }
+  loadModelFile(file, apply ? std::function<void()>([this] { applyModel(); })
+                            : std::function<void()>());
 }

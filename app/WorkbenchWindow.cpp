@@ -28,6 +28,7 @@
 #include "ParameterPanel.h"
 #include "PatternsPage.h"
 #include "QtText.h"
+#include "RunHistoryView.h"
 #include "SampleTable.h"
 #include "TableBar.h"
 #include "WindowLook.h"
@@ -144,6 +145,8 @@ void WorkbenchWindow::makePages() {
   connect(evaluationPage_, &EvaluationPage::tuneClicked, this, &WorkbenchWindow::tune);
   connect(evaluationPage_, &EvaluationPage::useClicked, this, &WorkbenchWindow::useTunedParameters);
   connect(evaluationPage_, &EvaluationPage::rowChosen, this, &WorkbenchWindow::explainRow);
+  connect(evaluationPage_->history(), &RunHistoryView::runChosen, this,
+          &WorkbenchWindow::reopenRun);
   patternsPage_ = new PatternsPage(tabs_);
   patternsPage_->setObjectName("patternsPage");
   tabs_->addTab(patternsPage_, "Patterns");

@@ -85,6 +85,12 @@ class WorkbenchWindow : public QWidget {
   void loadModel();
   // Opens a file as the test table, which Apply Model scores (WindowTables.cpp).
   void openTestTable();
+  void openTestTableFile(const QString& path);
+  // Load Model of a chosen NAME.MOD or NAME.CLS; `then` runs once it is loaded.
+  void loadModelFile(const QString& path, std::function<void()> then = {});
+  // A run of the history opened again: its table (the training table, or for an apply the
+  // test table) and its model; an apply is run again, which shows its forecasts.
+  void reopenRun(const RunRecord& run);
   void applyModel();
   // The Evaluation tab's commands.
   void crossValidate();

@@ -117,6 +117,32 @@ class WindowChoicesTest : public WindowFixture {
     QTRY_VERIFY(part<ExplanationPanel>("explanationPanel")->isVisible());
   }
 
+  // A run of the history opens again: an apply's table becomes the test table, its model is
+  // loaded and applied, and the forecasts are back.
+  void aHistoryRowReopensItsTableModelAndForecasts() {
+    writeFile(at("sample.txt"), dataBox()->toPlainText().toStdString());
+    answers.push_back(at("sample.txt"));
+    form->openData();
+    modelNameBox()->setText("kept");
+    form->buildModel();
+    waitForJobs();
+    form->applyModel();
+    waitForJobs();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join("|")));
+    const QString forecasts = forecastBox()->toPlainText();
+    form->close();
+    newWindow();
+    QVERIFY(forecastBox()->toPlainText().isEmpty());
+    auto* table = part<QTableWidget>("historyTable");
+    QCOMPARE(table->item(0, 1)->text(), QString("apply"));
+    emit table->cellDoubleClicked(0, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(forecastBox()->toPlainText(), forecasts, 60000);
+    waitForJobs();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join("|")));
+    QCOMPARE(modelNameBox()->text(), QString("kept"));
+    QCOMPARE(part<QComboBox>("testTableBox")->currentText(), QString("sample.txt"));
+  }
+
   // Build, Apply and Cross-validate each add a run to the history file in the data's folder,
   // which a new window shows; two runs selected are side by side.
   void runHistoryIsKeptInTheDataFolder() {
