@@ -1,6 +1,7 @@
 #include "TableBar.h"
 
 #include <QComboBox>
+#include <QKeySequence>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -44,6 +45,18 @@ TableBar::TableBar(QWidget* parent) : QWidget(parent) {
   layout->addWidget(splitBox_);
   layout->addWidget(openTestButton_);
   layout->addStretch(1);
+  foldButton_ = new QPushButton("Hide Data and Parameters", this);
+  foldButton_->setObjectName("foldButton");
+  foldButton_->setCheckable(true);
+  foldButton_->setAutoDefault(false);
+  foldButton_->setToolTip("Folds the data box and the parameters away, so that the results get "
+                          "the window's height (Ctrl+Shift+H); click again to show them.");
+  foldButton_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
+  layout->addWidget(foldButton_);
+  connect(foldButton_, &QPushButton::toggled, this, [this](bool folded) {
+    foldButton_->setText(folded ? "Show Data and Parameters" : "Hide Data and Parameters");
+    emit foldToggled(!folded);
+  });
   QFont bold = trainingLabel_->font();
   bold.setBold(true);
   trainingLabel_->setFont(bold);

@@ -27,14 +27,19 @@ class TableBar : public QWidget {
   void showTestFile(const QString& name);
   // Chooses the test table.
   void choose(Test test);
+  // The button that folds the data box and the parameters away, to give the results the room.
+  QPushButton* foldButton() const { return foldButton_; }
 
  signals:
   void openTestClicked();
   void testChanged();
+  // The data box and the parameters are to show (true) or to fold away.
+  void foldToggled(bool shown);
 
  private:
   QLabel* trainingLabel_;
   QComboBox* testBox_;
   QSpinBox* splitBox_;
   QPushButton* openTestButton_;
+  QPushButton* foldButton_;
 };

@@ -111,6 +111,10 @@ WorkbenchWindow::WorkbenchWindow(QWidget* parent)
   connect(panel_, &ParameterPanel::applyModelClicked, this, &WorkbenchWindow::applyModel);
   connect(tableBar_, &TableBar::openTestClicked, this, &WorkbenchWindow::openTestTable);
   connect(tableBar_, &TableBar::testChanged, this, &WorkbenchWindow::updateTitle);
+  connect(tableBar_, &TableBar::foldToggled, this, [this](bool shown) {
+    dataBox_->setVisible(shown);
+    panel_->setVisible(shown);
+  });
   showTables();
 }
 
