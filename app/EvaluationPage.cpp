@@ -334,6 +334,10 @@ Metrics EvaluationPage::showTestSet(const QString& heading, std::vector<ScoredRo
   return judgeTestSet();
 }
 
+void EvaluationPage::setForecastNames(const ForecastNames& names) {
+  rowsModel_->setForecastNames(names);
+}
+
 void EvaluationPage::showClassTestSet(const QString& heading, const ClassMetrics& metrics,
                                       std::vector<ScoredRow> rows, const QString& modelSize,
                                       const NumberFormat& format) {

@@ -46,6 +46,8 @@ class EvaluationPage : public QWidget {
   void showClassTestSet(const QString& heading, const ClassMetrics& metrics,
                         std::vector<ScoredRow> rows, const QString& modelSize,
                         const NumberFormat& format);
+  // What the rows table calls the forecasts 1 and 0 of the model applied last.
+  void setForecastNames(const ForecastNames& names);
   // The fold table and the figures of every observation scored by the model that did not
   // learn it.
   void showCrossValidation(const CrossValidationResult& result, const NumberFormat& format);

@@ -89,7 +89,7 @@ void ExplanationPanel::explain(std::size_t row) {
     // leave room: the tabs stay in reach.
     const QWidget* window = parentWidget()->window();
     int top = 120;
-    if (const auto* tabs = window->findChild<const QTabWidget*>("tabs")) {
+    if (const QTabWidget* tabs = window->findChild<QTabWidget*>("tabs")) {
       top = tabs->tabBar()->mapTo(window, QPoint(0, tabs->tabBar()->height())).y() + 8;
     }
     const int room = window->height() - top - 8;

@@ -7,11 +7,13 @@
 #include <QTabWidget>
 #include <filesystem>
 
+#include "ApplyModel.h"
 #include "EvaluationPage.h"
 #include "ExplanationPanel.h"
 #include "JobStatusBar.h"
 #include "LadError.h"
 #include "ModelExportFiles.h"
+#include "Observations.h"
 #include "ParameterPanel.h"
 #include "PatternsPage.h"
 #include "QtText.h"

@@ -49,6 +49,7 @@ struct ApplyOutcome {
   QString warnings;
   QString modelSize;  // "Model: 3 positive and 2 negative patterns, 9 conditions in all"
   PatternCounts counts;
+  ForecastNames names;  // what the forecasts 1 and 0 are called
 };
 
 // The observation lines of a table text: its lines but the header, the empty ones left out.
@@ -306,6 +307,8 @@ void WorkbenchWindow::applyModel() {
           throw;
         }
         send();
+        const std::optional<TableLayout> layout = storedLayout(name);
+        outcome.names = forecastNames(layout ? &*layout : nullptr);
         job.reportProgress(scored, scored);
         job.post([this] { forecastBox_->moveCursor(QTextCursor::Start); });  // the first lines
         return outcome;
@@ -314,6 +317,7 @@ void WorkbenchWindow::applyModel() {
         const std::size_t lines = outcome.scored.size();
         const std::optional<ClassCounts> training =
             trainingClassesModel_ == name ? trainingClasses_ : std::nullopt;
+        evaluationPage_->setForecastNames(outcome.names);
         const Metrics metrics = evaluationPage_->showTestSet(
             "Model " + shownName + " applied to " + testDescription(), std::move(outcome.scored),
             training, outcome.modelSize, format);

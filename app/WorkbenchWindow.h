@@ -30,6 +30,7 @@ class ModelFilePages;
 class DataPage;
 class ParameterPanel;
 class PatternsPage;
+class TableBar;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -250,7 +251,7 @@ class WorkbenchWindow : public QWidget {
   JobStatusBar* statusBar_;
   WindowMenus* menus_;
   QString dataFile_;  // the data box's file, or "" for a table typed or the sample
-  class TableBar* tableBar_;
+  TableBar* tableBar_;
   QString testFile_;  // the test table's file, when it is one
   std::string testFileText_;
   ImportRunner runImport_;

@@ -21,6 +21,16 @@ struct ScoredRow {
 // (kOtherClass: undecided).
 std::int32_t forecastClass(double score, std::int32_t undecidedAs);
 
+// What a two-class model's forecasts 1 and 0 are called: without a layout "1" and "0"; with
+// one, its positive class and the other class ("other" when the layout has several, as the
+// model of one class of a model per class does).
+struct TableLayout;
+struct ForecastNames {
+  std::string positive = "1";
+  std::string negative = "0";
+};
+ForecastNames forecastNames(const TableLayout* layout);
+
 enum class RowVerdict { Right, Wrong, NotJudged };
 // Right when the forecast is the row's class; an undecided row counts as wrong, as the figures
 // count it. A row whose class is neither 1 nor 0 is not judged. A row a model per class scored

@@ -124,7 +124,8 @@ class WindowImportTest : public WindowFixture {
     QCOMPARE(rows->rowCount(), 3);
     for (int r = 0; r < rows->rowCount(); ++r) {
       const QString forecastClass = rows->index(r, 2).data().toString();
-      QVERIFY2(forecastClass.startsWith('0') || forecastClass.startsWith('1') ||
+      // Named by the table's classes.
+      QVERIFY2(forecastClass.startsWith("sick") || forecastClass.startsWith("well") ||
                    forecastClass == "undecided",
                qPrintable(forecastClass));
       QCOMPARE(rows->index(r, 4).data().toString(), QString("not judged"));

@@ -12,6 +12,7 @@
 #include "LadError.h"
 #include "SampleTable.h"
 #include "ScoredRows.h"
+#include "TableReading.h"
 #include "TempDir.h"
 #include "UndecidedRule.h"
 
@@ -54,6 +55,19 @@ TEST(UndecidedRule, CountsTheTablesClassesAndSaysWhatItDecided) {
   Metrics one = evaluateScores({{1, 0.0}});
   decideUndecided(one, 1);
   EXPECT_EQ(undecidedSentence(one), "1 undecided row counted as class 1.");
+}
+
+// Forecasts named by the table's classes: its positive class and the other one.
+TEST(ScoredRows, ForecastsAreNamedByTheLayoutsClasses) {
+  EXPECT_EQ(forecastNames(nullptr).positive, "1");
+  TableLayout layout;
+  layout.classes = {"sick", "well"};
+  layout.positive = "well";
+  EXPECT_EQ(forecastNames(&layout).positive, "well");
+  EXPECT_EQ(forecastNames(&layout).negative, "sick");
+  layout.classes = {"ant", "bee", "cat"};
+  layout.positive = "bee";
+  EXPECT_EQ(forecastNames(&layout).negative, "other");
 }
 
 TEST(ScoredRows, ForecastAndVerdictFollowTheUndecidedRule) {
