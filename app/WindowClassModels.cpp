@@ -95,6 +95,9 @@ void WorkbenchWindow::applyClassModels(const std::string& name, const std::strin
       [this, name, table, shownName, format](ClassApplyOutcome& outcome) {
         if (outcome.counts) panel_->showCounts(*outcome.counts);
         appliedClassModels_ = outcome.models;
+        forecastHeader_ = "Name,Class,Score,Forecast";
+        for (const std::string& c : outcome.models.classes) forecastHeader_ += ",Score_" + fromUtf8(c);
+        forecastColumn_.clear();
         appliedForecasts_ = std::move(outcome.forecasts);
         appliedTable_ = table;
         appliedFormat_ = format;

@@ -190,7 +190,11 @@ void WorkbenchWindow::saveForecast() {
                               panel_->modelName() + "-forecast.csv", "csv", true));
   if (!chosen) return;
   try {
-    saveLines(*chosen, QStringList{"Name,Class,Score"} + lines);
+    QStringList saved = lines;
+    if (forecastColumn_.size() == lines.size()) {
+      for (qsizetype i = 0; i < saved.size(); ++i) saved[i] += "," + forecastColumn_[i];
+    }
+    saveLines(*chosen, QStringList{forecastHeader_} + saved);
   } catch (const std::exception& e) {
     reportFailure(e);
     return;

@@ -318,6 +318,14 @@ void WorkbenchWindow::applyModel() {
         const std::optional<ClassCounts> training =
             trainingClassesModel_ == name ? trainingClasses_ : std::nullopt;
         evaluationPage_->setForecastNames(outcome.names);
+        // The saved Forecast gets the class each score forecasts (0: undecided).
+        forecastHeader_ = "Name,Class,Score,Forecast";
+        forecastColumn_.clear();
+        for (const ScoredRow& row : outcome.scored) {
+          forecastColumn_ << (row.score > 0   ? fromUtf8(outcome.names.positive)
+                              : row.score < 0 ? fromUtf8(outcome.names.negative)
+                                              : QString("undecided"));
+        }
         const Metrics metrics = evaluationPage_->showTestSet(
             "Model " + shownName + " applied to " + testDescription(), std::move(outcome.scored),
             training, outcome.modelSize, format);

@@ -276,6 +276,10 @@ class WorkbenchWindow : public QWidget {
   ClassModelNames appliedClassModels_;
   std::vector<std::size_t> appliedForecasts_;
   std::string appliedTable_;
+  // Save Forecast as CSV: the header of the Forecast lines, and what is added to each (the
+  // class a two-class model's score forecasts; a model per class's lines hold it already).
+  QString forecastHeader_ = "Name,Class,Score";
+  QStringList forecastColumn_;
   NumberFormat appliedFormat_;
   // The classes of the table the model of trainingClassesModel_ was built from in this window.
   std::optional<ClassCounts> trainingClasses_;

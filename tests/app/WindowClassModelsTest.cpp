@@ -74,6 +74,12 @@ class WindowClassModelsTest : public WindowFixture {
     QCOMPARE(rows->index(0, 2).data().toString(),
              QString::fromStdString(expected.index.layout.classes[expected.rows[0].forecast]));
 
+    // Saved as CSV, the header names each class's score.
+    answers.push_back(at("forecast.csv"));
+    form->saveForecast();
+    QCOMPARE(plain(readFile(at("forecast.csv"))).split('\n').first(),
+             QString("Name,Class,Score,Forecast,Score_ant,Score_bee,Score_cat"));
+
     // Why this score? of r3 by the model of the class it is forecast.
     QTextCursor cursor = forecastBox()->textCursor();
     cursor.movePosition(QTextCursor::Start);

@@ -244,8 +244,9 @@ class WindowFileTest : public WindowFixture {
     form->saveForecast();
     const QStringList lines = plain(readFile(at("forecast.csv"))).split('\n');
     QCOMPARE(lines.size(), 18);  // the header, 16 lines and the final break
-    QCOMPARE(lines[0], QString("Name,Class,Score"));
-    QCOMPARE(lines[1], QString("Obs1,1,0.649324127200233"));
+    // The Forecast lines with the class each score forecasts.
+    QCOMPARE(lines[0], QString("Name,Class,Score,Forecast"));
+    QCOMPARE(lines[1], QString("Obs1,1,0.649324127200233,1"));
     QVERIFY(statusBar()->currentMessage().startsWith("16 forecast lines saved to "));
   }
 
