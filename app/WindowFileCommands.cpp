@@ -51,8 +51,8 @@ FileDialogRequest WorkbenchWindow::fileRequest(const QString& title, const QStri
                                                const QString& initialFileName,
                                                const QString& suffix, bool save) const {
   const QString folder = WindowSettings::lastFolder();
-  return {title,  filter, initialFileName,
-          suffix, save,   QFileInfo(folder).isDir() ? folder : QString()};
+  return {title, filter, initialFileName, suffix, save,
+          QFileInfo(folder).isDir() ? folder : QString(), QString()};
 }
 
 QString WorkbenchWindow::tableDescription() const {

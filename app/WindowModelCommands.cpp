@@ -298,7 +298,7 @@ void WorkbenchWindow::applyModel() {
         report.scored = [&](const std::string& rowName, const std::string& classField,
                             double score) {
           outcome.scored.push_back(
-              {rowName, classField, evaluationClass(classField, format), score});
+              {rowName, classField, evaluationClass(classField, format), score, ""});
         };
         try {
           runApplyModel(name, table, report, format);

@@ -138,6 +138,10 @@ void WorkbenchWindow::makePages() {
       "model is, Patterns lists its rules.");
   tabs_->addTab(forecastBox_, "Forecast");
   connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+    // Why this score? belongs to the Forecast and the rows of the Evaluation tab.
+    if (tabs_->currentWidget() != forecastBox_ && tabs_->currentWidget() != evaluationPage_) {
+      explanationPanel_->hide();
+    }
     readWantedPatterns();
     readWantedDataSummary();
   });

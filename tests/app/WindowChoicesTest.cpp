@@ -68,7 +68,10 @@ class WindowChoicesTest : public WindowFixture {
   void undecidedRuleRowsTableAndWhyThisScore() {
     EvaluationPage* page = evaluationPage();
     std::vector<ScoredRow> scored{
-        {"a", "1", 1, 0.5}, {"b", "0", 0, 0.0}, {"c", "1", 1, 0.0}, {"d", "0", 0, 0.25}};
+        {"a", "1", 1, 0.5, ""},
+        {"b", "0", 0, 0.0, ""},
+        {"c", "1", 1, 0.0, ""},
+        {"d", "0", 0, 0.25, ""}};
     // More negatives in the training table: undecided rows count as class 0.
     const Metrics metrics = page->showTestSet(
         "Model M applied to t", scored, ClassCounts{3, 5},

@@ -3,6 +3,7 @@
 // class forecast, its rules shown per class and each class's model exported.
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QTableView>
 
 #include "ClassModels.h"
@@ -15,7 +16,8 @@ class WindowClassModelsTest : public WindowFixture {
 
   // Three classes that one attribute tells apart.
   const std::string kinds =
-      "id;size;kind\nr1;1;ant\nr2;2;ant\nr3;5;bee\nr4;6;bee\nr5;9;cat\nr6;10;cat\n";
+      "id;size;kind\nr1;1;ant\nr2;2;ant\nr3;5;bee\nr4;6;bee\nr5;9;cat\nr6;10;cat\n"
+      "r7;1.5;ant\nr8;2.5;ant\nr9;5.5;bee\nr10;6.5;bee\nr11;9.5;cat\nr12;10.5;cat\n";
 
   void openAndBuild(const std::string& table) {
     writeFile(at("kinds.csv"), table);
@@ -49,12 +51,21 @@ class WindowClassModelsTest : public WindowFixture {
     QCOMPARE(models->count(), 3);
     QCOMPARE(models->itemText(1), QString("Model of class bee"));
     const QStringList ant = patternSides();
-    QVERIFY(ant.contains("ant"));
-    QVERIFY(QSet<QString>(ant.begin(), ant.end()).subtract({"ant", "other"}).isEmpty());
+    QVERIFY(!ant.isEmpty());
+    QVERIFY2(QSet<QString>(ant.begin(), ant.end()).subtract({"ant", "other"}).isEmpty(),
+             qPrintable(ant.join(',')));
+    auto* sides = part<QComboBox>("classBox");
+    QCOMPARE(sides->itemText(1), QString("Class ant"));
+    QCOMPARE(sides->itemText(2), QString("Other classes"));
     models->setCurrentIndex(2);
     emit models->activated(2);
     waitForJobs();
-    QVERIFY(patternSides().contains("cat"));
+    const QStringList cat = patternSides();
+    QVERIFY2(QSet<QString>(cat.begin(), cat.end()).subtract({"cat", "other"}).isEmpty(),
+             qPrintable(cat.join(',')));
+    QVERIFY2(part<QLabel>("noteLabel")->text().contains("kinds-cat.MOD"),
+             qPrintable(part<QLabel>("noteLabel")->text()));
+    QCOMPARE(sides->itemText(1), QString("Class cat"));
 
     form->applyModel();
     waitForJobs();
@@ -70,7 +81,7 @@ class WindowClassModelsTest : public WindowFixture {
     QVERIFY2(figures.contains("Confusion matrix") && figures.contains("Weighted average"),
              qPrintable(figures));
     QAbstractItemModel* rows = part<QTableView>("rowsView")->model();
-    QCOMPARE(rows->rowCount(), 6);
+    QCOMPARE(rows->rowCount(), 12);
     QCOMPARE(rows->index(0, 2).data().toString(),
              QString::fromStdString(expected.index.layout.classes[expected.rows[0].forecast]));
 

@@ -78,13 +78,13 @@ TEST(ScoredRows, ForecastAndVerdictFollowTheUndecidedRule) {
     RowVerdict verdict;
   };
   const Case cases[] = {
-      {{"a", "1", 1, 0.3}, kOtherClass, 1, RowVerdict::Right},
-      {{"b", "1", 1, -0.3}, kOtherClass, 0, RowVerdict::Wrong},
-      {{"c", "0", 0, -1e-300}, kOtherClass, 0, RowVerdict::Right},
-      {{"d", "1", 1, 0.0}, kOtherClass, kOtherClass, RowVerdict::Wrong},  // undecided
-      {{"e", "1", 1, 0.0}, 1, 1, RowVerdict::Right},
-      {{"f", "0", 0, 0.0}, 1, 1, RowVerdict::Wrong},
-      {{"g", "2", kOtherClass, 0.4}, kOtherClass, 1, RowVerdict::NotJudged},
+      {{"a", "1", 1, 0.3, ""}, kOtherClass, 1, RowVerdict::Right},
+      {{"b", "1", 1, -0.3, ""}, kOtherClass, 0, RowVerdict::Wrong},
+      {{"c", "0", 0, -1e-300, ""}, kOtherClass, 0, RowVerdict::Right},
+      {{"d", "1", 1, 0.0, ""}, kOtherClass, kOtherClass, RowVerdict::Wrong},  // undecided
+      {{"e", "1", 1, 0.0, ""}, 1, 1, RowVerdict::Right},
+      {{"f", "0", 0, 0.0, ""}, 1, 1, RowVerdict::Wrong},
+      {{"g", "2", kOtherClass, 0.4, ""}, kOtherClass, 1, RowVerdict::NotJudged},
       // Scored by a model per class: the class forecast against the class field.
       {{"h", "setosa", kOtherClass, -0.2, "setosa"}, kOtherClass, 0, RowVerdict::Right},
       {{"i", "virginica", kOtherClass, 0.5, "setosa"}, kOtherClass, 1, RowVerdict::Wrong},
