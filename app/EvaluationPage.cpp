@@ -289,8 +289,9 @@ EvaluationPage::EvaluationPage(QWidget* parent, const NumberFormat& format) : QW
   layout->addLayout(controls);
   layout->addWidget(panes, 1);
   showNothing(
-      "Apply a model to a table with classes 0 and 1 to see how good it is, or "
-      "cross-validate the parameters.");
+      "Apply a model to the test table (named above the tabs) to see how good it is: the\n"
+      "figures, the confusion matrix and, for three or more classes, each class's precision,\n"
+      "recall and F1. Or cross-validate the parameters on the training table.");
 }
 
 bool EvaluationPage::bothCutPoints() const {
