@@ -1,8 +1,8 @@
 #include "TableBar.h"
 
 #include <QComboBox>
-#include <QKeySequence>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -49,8 +49,9 @@ TableBar::TableBar(QWidget* parent) : QWidget(parent) {
   foldButton_->setObjectName("foldButton");
   foldButton_->setCheckable(true);
   foldButton_->setAutoDefault(false);
-  foldButton_->setToolTip("Folds the data box and the parameters away, so that the results get "
-                          "the window's height (Ctrl+Shift+H); click again to show them.");
+  foldButton_->setToolTip(
+      "Folds the data box and the parameters away, so that the results get "
+      "the window's height (Ctrl+Shift+H); click again to show them.");
   foldButton_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
   layout->addWidget(foldButton_);
   connect(foldButton_, &QPushButton::toggled, this, [this](bool folded) {

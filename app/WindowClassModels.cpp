@@ -82,8 +82,8 @@ void WorkbenchWindow::applyClassModels(const std::string& name, const std::strin
           if (job.cancelled()) throw LadError("Apply cancelled");
           block << fromUtf8(classForecastLine(forecasts, row, format));
           if (block.size() >= 2000) send();
-          outcome.rows.push_back({row.name, row.classField, kOtherClass,
-                                  row.scores[row.forecast], classes[row.forecast]});
+          outcome.rows.push_back({row.name, row.classField, kOtherClass, row.scores[row.forecast],
+                                  classes[row.forecast]});
           outcome.forecasts.push_back(row.forecast);
         }
         send();
@@ -96,19 +96,20 @@ void WorkbenchWindow::applyClassModels(const std::string& name, const std::strin
         if (outcome.counts) panel_->showCounts(*outcome.counts);
         appliedClassModels_ = outcome.models;
         forecastHeader_ = "Name,Class,Score,Forecast";
-        for (const std::string& c : outcome.models.classes) forecastHeader_ += ",Score_" + fromUtf8(c);
+        for (const std::string& c : outcome.models.classes)
+          forecastHeader_ += ",Score_" + fromUtf8(c);
         forecastColumn_.clear();
         appliedForecasts_ = std::move(outcome.forecasts);
         appliedTable_ = table;
         appliedFormat_ = format;
         const std::size_t lines = outcome.rows.size();
-        const QString size = outcome.counts
-                                 ? QString("Models: %1 classes, %2 positive and %3 negative "
-                                           "patterns in all")
-                                       .arg(outcome.models.classes.size())
-                                       .arg(outcome.counts->positive)
-                                       .arg(outcome.counts->negative)
-                                 : QString();
+        const QString size = outcome.counts ? QString(
+                                                  "Models: %1 classes, %2 positive and %3 negative "
+                                                  "patterns in all")
+                                                  .arg(outcome.models.classes.size())
+                                                  .arg(outcome.counts->positive)
+                                                  .arg(outcome.counts->negative)
+                                            : QString();
         evaluationPage_->showClassTestSet(
             "Model " + shownName + " (a model per class) applied to " + testDescription(),
             outcome.metrics, std::move(outcome.rows), size, format);

@@ -66,7 +66,9 @@ QString WorkbenchWindow::testDescription() const {
     case TableBar::Test::File:
       return "the test table (" + QFileInfo(testFile_).fileName() + ")";
     case TableBar::Test::Split:
-      return QString("the %1 % of %2 held out").arg(tableBar_->splitPercent()).arg(tableDescription());
+      return QString("the %1 % of %2 held out")
+          .arg(tableBar_->splitPercent())
+          .arg(tableDescription());
     case TableBar::Test::TrainingTable:
       break;
   }
@@ -122,9 +124,9 @@ bool WorkbenchWindow::mayReplaceModel(const std::string& name) {
     if (run->kind != "build" || run->model != model) continue;
     const QString builtFrom = withoutEdits(fromUtf8(run->table));
     if (builtFrom == withoutEdits(runTableName())) return true;
-    return ask_(QString("Model %1 was built from %2 (%3). Replace its files with a model of %4?")
-                    .arg(fromUtf8(model), builtFrom, fromUtf8(run->time),
-                         withoutEdits(runTableName())));
+    return ask_(
+        QString("Model %1 was built from %2 (%3). Replace its files with a model of %4?")
+            .arg(fromUtf8(model), builtFrom, fromUtf8(run->time), withoutEdits(runTableName())));
   }
   return true;  // nothing says whose it is
 }
@@ -164,6 +166,6 @@ void WorkbenchWindow::reopenRun(const RunRecord& run) {
             .join(' '));
     return;
   }
-  loadModelFile(file, apply ? std::function<void()>([this] { applyModel(); })
-                            : std::function<void()>());
+  loadModelFile(file,
+                apply ? std::function<void()>([this] { applyModel(); }) : std::function<void()>());
 }

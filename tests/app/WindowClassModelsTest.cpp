@@ -101,9 +101,8 @@ class WindowClassModelsTest : public WindowFixture {
     auto* panel = part<ExplanationPanel>("explanationPanel");
     QTRY_VERIFY(panel->isVisible());
     const std::string forecast = expected.index.layout.classes[expected.rows[2].forecast];
-    QVERIFY2(panel->text().startsWith("r3 ") &&
-                 panel->text().contains(
-                     QString::fromStdString(", by the model of class " + forecast)),
+    QVERIFY2(panel->text().startsWith("r3 ") && panel->text().contains(QString::fromStdString(
+                                                    ", by the model of class " + forecast)),
              qPrintable(panel->text()));
   }
 
