@@ -38,7 +38,7 @@ TableBar::TableBar(QWidget* parent) : QWidget(parent) {
   layout->addWidget(new QLabel("Training table:", this));
   layout->addWidget(trainingLabel_);
   layout->addSpacing(16);
-  auto* testLabel = new QLabel("&Test table:", this);
+  auto* testLabel = new QLabel("Test table:", this);
   testLabel->setBuddy(testBox_);
   layout->addWidget(testLabel);
   layout->addWidget(testBox_);

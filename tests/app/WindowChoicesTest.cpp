@@ -277,7 +277,10 @@ class WindowChoicesTest : public WindowFixture {
     QVERIFY2(figures().contains("\n3 classes: per fold one model per class against the rest"),
              qPrintable(figures()));
     QVERIFY(figures().contains("\nConfusion matrix (rows: class, columns: forecast):"));
-    QVERIFY(part<QChartView>("rocView")->chart()->series().isEmpty());
+    // A ROC curve per class and the rows by forecast, each class in its colour.
+    QCOMPARE(part<QChartView>("rocView")->chart()->series().size(), 3);
+    QVERIFY(part<QChartView>("rocView")->chart()->title().startsWith("Cross-validation: ROC per class"));
+    QCOMPARE(part<QChartView>("distributionView")->chart()->series().size(), 1);
     QVERIFY(statusBar()->currentMessage().contains("3 folds cross-validated"));
 
     part<QLineEdit>("positiveHomogeneityList")->setText("0.9; 0.7");

@@ -131,7 +131,7 @@ class WindowFileTest : public WindowFixture {
       counter->setFocus();
       QTest::keyClick(counter, Qt::Key_Up);
       QTest::keyClick(counter, Qt::Key_5);
-      QCOMPARE(counter->value(), 2);
+      QCOMPARE(counter->text().trimmed(), QString());  // blank until a model is built, and kept
     }
   }
 

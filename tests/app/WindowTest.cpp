@@ -231,16 +231,19 @@ class WindowTest : public WindowFixture {
     form->applyModel();
     QTRY_VERIFY_WITH_TIMEOUT(!form->jobRunning(), 60000);
     QVERIFY(!explanationPanel()->isVisible());
-    // The cursor on Obs2's line, then one line down with the keyboard: Obs3.
+    // The cursor on Obs2's line, then one line down with the keyboard and Enter: Obs3.
     QTextCursor cursor = forecastBox()->textCursor();
     cursor.movePosition(QTextCursor::Start);
     cursor.movePosition(QTextCursor::Down);
     forecastBox()->setTextCursor(cursor);
     QVERIFY(!explanationPanel()->isVisible());  // a cursor moved by the program explains nothing
     QTest::keyClick(forecastBox(), Qt::Key_Down);
+    QTest::qWait(20);
+    QVERIFY(!explanationPanel()->isVisible());  // moving through the lines opens nothing
+    QTest::keyClick(forecastBox(), Qt::Key_Return);
     QTRY_VERIFY(explanationPanel()->isVisible());
     const QString text = explanationPanel()->text();
-    QVERIFY2(text.startsWith("Obs3 (line 4, class 1): score 0.470777010600019"), qPrintable(text));
+    QVERIFY2(text.startsWith("Obs3 (line 4, class 1): score 0.470777"), qPrintable(text));
     QVERIFY(part<QLabel>("summaryLabel")
                 ->text()
                 .contains("= 83/113 positive patterns - 24/91 negative patterns"));
@@ -282,7 +285,7 @@ class WindowTest : public WindowFixture {
     QCOMPARE(errors,
              QStringList{"Positive Homogeneity: 'abc' is not a valid floating point value."});
     QCOMPARE(form->focusWidget(), positiveHomogeneityBox());  // the box to put right
-    QCOMPARE(positivePatternsBox()->value(), 2);
+    QCOMPARE(positivePatternsBox()->text().trimmed(), QString());  // still blank
     QVERIFY(modelFileBox()->toPlainText().isEmpty());
     QVERIFY(!QFile::exists(at("LAD.MOD")));
 
@@ -303,7 +306,7 @@ class WindowTest : public WindowFixture {
              qPrintable(errors[0]));
     QVERIFY(errors[0].endsWith("."));
     QCOMPARE(forecastBox()->toPlainText(), QString("kept"));
-    QCOMPARE(positivePatternsBox()->value(), 2);
+    QCOMPARE(positivePatternsBox()->text().trimmed(), QString());  // still blank
   }
 
   void loadModel() {
