@@ -384,14 +384,15 @@ TEST(ClassForecasting, PerClassFiguresAndAClassNeverForecast) {
   EXPECT_EQ(neverForecastWarning(m), "Never forecast: c (no row scores highest with its model)");
   const std::vector<std::string> report = classMetricsReport(m, {});
   EXPECT_NE(std::find(report.begin(), report.end(), neverForecastWarning(m)), report.end());
+  // The last line that starts so: the class's figures come after its confusion matrix row.
   const auto line = [&](const std::string& start) {
-    for (const std::string& l : report) {
-      if (l.rfind(start, 0) == 0) return l;
+    for (auto l = report.rbegin(); l != report.rend(); ++l) {
+      if (l->rfind(start, 0) == 0) return *l;
     }
     return std::string();
   };
   EXPECT_EQ(line("c "), "c                      1         0        n/a  0.0000  0.0000");
-  EXPECT_EQ(line("Weighted"), "Weighted average                      0.5833  0.5000  0.4583");
+  EXPECT_EQ(line("Weighted"), "Weighted average                       0.5833  0.5000  0.4583");
 }
 
 // Tuning a table of three classes: the same figures at 1 and 2 threads, ranked by balanced

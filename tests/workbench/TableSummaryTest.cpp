@@ -129,7 +129,7 @@ TEST(TableSummary, OfATableReadAsTheUserSaid) {
 // order of the layout's classes.
 TEST(TableSummary, ThreeClassesEachInTheirOwnBins) {
   const ReadTable read = readTrainingTable(
-      "id;size;kind\nr1;1;ant\nr2;2;bee\nr3;9;cat\nr4;10;cat\nr5;;ant\n", "kinds.csv", {},
+      "id;size;legs;kind\nr1;1;6;ant\nr2;2;6;bee\nr3;9;4;cat\nr4;10;4;cat\nr5;;6;ant\n", "kinds.csv", {},
       NumberFormat{});
   const TableSummary s = summarizeTable(read, 2);
   EXPECT_EQ(s.others, 5);
