@@ -83,7 +83,8 @@ INI
 start
 # File > Open Data, wdbc.train.csv double-clicked in the dialog, then Build Model.
 click 18 8 0.5; click 70 28 1; dclick 357 212 2
-click 725 233
+# Model LAD was built from the sample table: Yes, replace it.
+click 725 233; click 614 349
 for t in \$(seq 1 60); do sleep 1; [ \$(grep -c build "$work/data/lad-runs.tsv") -ge 2 ] && break; done
 sleep 2
 shot options.png
