@@ -1,6 +1,5 @@
 #include "ExplanationPanel.h"
 
-#include <cmath>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -8,6 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "LadError.h"
 #include "NearMissOrder.h"
@@ -193,15 +193,14 @@ void ExplanationPanel::showExplanation() {
     const QString attribute =
         fromUtf8(rules.attributeName(static_cast<std::size_t>(m.condition.attribute)));
     const QString change =
-        m.raise ? "raise it to " + plain(m.bound) + " (by " + plain(m.change) + ")"
-                : "lower it below " + plain(m.bound) +
-                      (m.change == 0 ? " (it lies on it)"
-                                     : " (by more than " + plain(-m.change) + ")");
-    const QString text = attribute +
-                         (std::isnan(m.value) ? " is missing" : " is " + plain(m.value)) + ": " +
-                         change + " -> score " + plain(m.scoreAfter) +
-                         QString(g.misses.size() == 1 ? " (%1 pattern)" : " (%1 patterns)")
-                             .arg(g.misses.size());
+        m.raise
+            ? "raise it to " + plain(m.bound) + " (by " + plain(m.change) + ")"
+            : "lower it below " + plain(m.bound) +
+                  (m.change == 0 ? " (it lies on it)" : " (by more than " + plain(-m.change) + ")");
+    const QString text =
+        attribute + (std::isnan(m.value) ? " is missing" : " is " + plain(m.value)) + ": " +
+        change + " -> score " + plain(m.scoreAfter) +
+        QString(g.misses.size() == 1 ? " (%1 pattern)" : " (%1 patterns)").arg(g.misses.size());
     child(misses, text);
     QTreeWidgetItem* group = misses->child(misses->childCount() - 1);
     const std::size_t shown = std::min(g.misses.size(), std::size_t{kPatternsShown});
@@ -214,8 +213,9 @@ void ExplanationPanel::showExplanation() {
       longest = std::max(longest, static_cast<int>(line.size()) + 4);
     }
     if (shown < g.misses.size()) {
-      new QTreeWidgetItem(group, {QString("... and %1 more (lad explain lists them all)")
-                                      .arg(g.misses.size() - shown)});
+      new QTreeWidgetItem(
+          group,
+          {QString("... and %1 more (lad explain lists them all)").arg(g.misses.size() - shown)});
     }
   }
   if (listed < nearMissGroups_.size()) {

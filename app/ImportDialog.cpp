@@ -182,8 +182,8 @@ void ImportDialog::readWithSeparator() {
     auto* box = new QComboBox(roleTable_);
     box->setObjectName(QString("importRole%1").arg(row + 1));
     box->addItems({"attribute", "category", "ignore", "row name", "class"});
-    box->setCurrentIndex(static_cast<int>(defaultCategorical_[c] ? Role::Category
-                                                                  : Role::Attribute));
+    box->setCurrentIndex(
+        static_cast<int>(defaultCategorical_[c] ? Role::Category : Role::Attribute));
     roleTable_->setCellWidget(row, 1, box);
     connect(box, &QComboBox::currentIndexChanged, this, [this, row] { roleChosen(row); });
   }

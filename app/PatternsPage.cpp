@@ -109,8 +109,9 @@ PatternsPage::PatternsPage(QWidget* parent) : QWidget(parent) {
   classBox_->addItems({"Both classes", "Positive (1)", "Negative (0)"});
   modelBox_ = new QComboBox(this);
   modelBox_->setObjectName("classModelBox");
-  modelBox_->setToolTip("A model per class: the patterns of the model of this class against the "
-                        "rest");
+  modelBox_->setToolTip(
+      "A model per class: the patterns of the model of this class against the "
+      "rest");
   modelBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   modelBox_->hide();
   noteLabel_ = new QLabel(this);

@@ -74,8 +74,9 @@ RunHistoryView::RunHistoryView(QWidget* parent, const NumberFormat& format)
       emit runChosen(runs_[static_cast<std::size_t>(run)]);
     }
   });
-  table_->setToolTip("Double-click a run to open its table and model again (an apply is run "
-                     "again, which gives its forecasts back).");
+  table_->setToolTip(
+      "Double-click a run to open its table and model again (an apply is run "
+      "again, which gives its forecasts back).");
 }
 
 void RunHistoryView::showHistory(const RunHistory& history, const QString& source) {

@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 
 #include "ApplyModel.h"
-#include "TableBar.h"
 #include "ClassModels.h"
 #include "DroppedFile.h"
 #include "EvaluationPage.h"
@@ -21,6 +20,7 @@
 #include "Observations.h"
 #include "ParameterPanel.h"
 #include "QtText.h"
+#include "TableBar.h"
 #include "TableIntake.h"
 #include "TextFile.h"
 #include "WindowLook.h"
@@ -51,8 +51,9 @@ FileDialogRequest WorkbenchWindow::fileRequest(const QString& title, const QStri
                                                const QString& initialFileName,
                                                const QString& suffix, bool save) const {
   const QString folder = WindowSettings::lastFolder();
-  return {title, filter, initialFileName, suffix, save,
-          QFileInfo(folder).isDir() ? folder : QString(), QString()};
+  return {title,    filter, initialFileName,
+          suffix,   save,   QFileInfo(folder).isDir() ? folder : QString(),
+          QString()};
 }
 
 QString WorkbenchWindow::tableDescription() const {
@@ -218,9 +219,9 @@ void WorkbenchWindow::exportModel(ExportLanguage language) {
       {"Export Model as SQL", "SQL Files (*.sql);;All Files (*)", "sql"}};
   const Kind& kind = kinds[static_cast<int>(language)];
   const QString shownName = panel_->modelName();
-  FileDialogRequest request = fileRequest(
-      kind.title, kind.filter, QFileInfo(shownName).fileName() + "." + kind.suffix, kind.suffix,
-      true);
+  FileDialogRequest request =
+      fileRequest(kind.title, kind.filter, QFileInfo(shownName).fileName() + "." + kind.suffix,
+                  kind.suffix, true);
   request.acceptLabel = "Export";
   const auto chosen = chooseFile_(request);
   if (!chosen) return;

@@ -16,9 +16,9 @@
 #include "LadError.h"
 #include "ModelSetCheck.h"
 #include "ParameterPanel.h"
-#include "PatternsPage.h"
 #include "PatternRules.h"
 #include "PatternSelection.h"
+#include "PatternsPage.h"
 #include "QtText.h"
 #include "RunHistory.h"
 #include "StoredPatternCounts.h"
@@ -221,7 +221,8 @@ void WorkbenchWindow::loadModelFile(const QString& chosen, std::function<void()>
                               : fromUtf8(messageWithFullStop(outcome.mismatch)) + " ";
         if (outcome.counts) {
           panel_->showCounts(*outcome.counts);
-          message += QString("Model %1 loaded").arg(QDir::toNativeSeparators(fromUtf8(modelFullName_)));
+          message +=
+              QString("Model %1 loaded").arg(QDir::toNativeSeparators(fromUtf8(modelFullName_)));
           if (!classModels.models.empty()) {
             message += QString(" (a model per class, %1 classes)").arg(classModels.classes.size());
           }

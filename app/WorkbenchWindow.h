@@ -191,8 +191,8 @@ class WorkbenchWindow : public QWidget {
   std::string shownModelOf(const std::string& name) const;
   // Apply Model of a model per class: the Forecast lines as `lad apply` writes them, the
   // figures of every class, and each row's class for Why this score?.
-  void applyClassModels(const std::string& name, const std::string& table,
-                        const QString& shownName, const NumberFormat& format);
+  void applyClassModels(const std::string& name, const std::string& table, const QString& shownName,
+                        const NumberFormat& format);
   // Why this score? for a row a model per class scored: its forecast class's model explains it.
   bool explainClassRow(std::size_t row);
   // Export Model of a model per class: each class's model as `lad export` writes it, named

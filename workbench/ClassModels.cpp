@@ -224,8 +224,8 @@ std::vector<std::string> classMetricsReport(const ClassMetrics& m, const NumberF
     return right(metricText(p, format), 9) + right(metricText(r, format), 6) +
            right(metricText(f, format), 6);
   };
-  lines.push_back(left("Class") + right("Rows", 6) + right("Forecast", 8) +
-                  right("Precision", 9) + right("Recall", 6) + right("F1", 6));
+  lines.push_back(left("Class") + right("Rows", 6) + right("Forecast", 8) + right("Precision", 9) +
+                  right("Recall", 6) + right("F1", 6));
   for (std::size_t c = 0; c < m.classes.size(); ++c) {
     const ClassFigures& f = m.perClass[c];
     lines.push_back(left(m.classes[c]) + right(integerText(f.rows), 6) +

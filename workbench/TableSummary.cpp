@@ -151,7 +151,8 @@ std::size_t binOf(const AttributeSummary& s, double v) {
   const std::size_t n = s.positive.size();
   const double width = s.maximum - s.minimum;
   if (!(width > 0)) return 0;
-  return std::min(n - 1, static_cast<std::size_t>((v - s.minimum) / width * static_cast<double>(n)));
+  return std::min(n - 1,
+                  static_cast<std::size_t>((v - s.minimum) / width * static_cast<double>(n)));
 }
 
 void countClass(TableSummary& summary, std::int32_t cls) {

@@ -67,11 +67,10 @@ class WindowChoicesTest : public WindowFixture {
   // ones and explains a row on a double-click.
   void undecidedRuleRowsTableAndWhyThisScore() {
     EvaluationPage* page = evaluationPage();
-    std::vector<ScoredRow> scored{
-        {"a", "1", 1, 0.5, ""},
-        {"b", "0", 0, 0.0, ""},
-        {"c", "1", 1, 0.0, ""},
-        {"d", "0", 0, 0.25, ""}};
+    std::vector<ScoredRow> scored{{"a", "1", 1, 0.5, ""},
+                                  {"b", "0", 0, 0.0, ""},
+                                  {"c", "1", 1, 0.0, ""},
+                                  {"d", "0", 0, 0.25, ""}};
     // More negatives in the training table: undecided rows count as class 0.
     const Metrics metrics = page->showTestSet(
         "Model M applied to t", scored, ClassCounts{3, 5},
@@ -279,7 +278,8 @@ class WindowChoicesTest : public WindowFixture {
     QVERIFY(figures().contains("\nConfusion matrix (rows: class, columns: forecast):"));
     // A ROC curve per class and the rows by forecast, each class in its colour.
     QCOMPARE(part<QChartView>("rocView")->chart()->series().size(), 3);
-    QVERIFY(part<QChartView>("rocView")->chart()->title().startsWith("Cross-validation: ROC per class"));
+    QVERIFY(part<QChartView>("rocView")->chart()->title().startsWith(
+        "Cross-validation: ROC per class"));
     QCOMPARE(part<QChartView>("distributionView")->chart()->series().size(), 1);
     QVERIFY(statusBar()->currentMessage().contains("3 folds cross-validated"));
 

@@ -2,8 +2,8 @@
 // and drop, the saves and exports, and what the window remembers between runs.
 #include <QAction>
 #include <QComboBox>
-#include <QLabel>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -302,7 +302,8 @@ class WindowFileTest : public WindowFixture {
     waitForJobs();
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
     QCOMPARE(forecastBox()->toPlainText().split(QChar(10)).size(), 4);
-    QVERIFY(part<QPlainTextEdit>("figuresText")->toPlainText().contains("the test table (test.txt)"));
+    QVERIFY(
+        part<QPlainTextEdit>("figuresText")->toPlainText().contains("the test table (test.txt)"));
     // A share of the training table held out: the model learns from the rest.
     part<QComboBox>("testTableBox")->setCurrentIndex(1);
     part<QSpinBox>("splitBox")->setValue(25);

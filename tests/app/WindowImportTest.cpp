@@ -71,9 +71,9 @@ class WindowImportTest : public WindowFixture {
     QVERIFY(!okBeforeChoice);
     QVERIFY(okAfterChoice);
     // Every column with its role: the names, the class, the text ones as categories.
-    QCOMPARE(categories, (QStringList{"patient: row name", "age: attribute", "colour: category",
-                                      "weight: attribute", "sample date: category",
-                                      "outcome: class"}));
+    QCOMPARE(categories,
+             (QStringList{"patient: row name", "age: attribute", "colour: category",
+                          "weight: attribute", "sample date: category", "outcome: class"}));
     QCOMPARE(previewColumns, 6);
     QCOMPARE(previewWeight, QString("61,5"));
     // The data box holds the file's text as it is, and the status bar what was read.

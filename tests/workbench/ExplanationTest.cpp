@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "Explanation.h"
-#include "NearMissOrder.h"
 #include "LadError.h"
+#include "NearMissOrder.h"
 #include "Observations.h"
 #include "PatternReport.h"
 #include "TempDir.h"

@@ -129,8 +129,8 @@ TEST(TableSummary, OfATableReadAsTheUserSaid) {
 // order of the layout's classes.
 TEST(TableSummary, ThreeClassesEachInTheirOwnBins) {
   const ReadTable read = readTrainingTable(
-      "id;size;legs;kind\nr1;1;6;ant\nr2;2;6;bee\nr3;9;4;cat\nr4;10;4;cat\nr5;;6;ant\n", "kinds.csv", {},
-      NumberFormat{});
+      "id;size;legs;kind\nr1;1;6;ant\nr2;2;6;bee\nr3;9;4;cat\nr4;10;4;cat\nr5;;6;ant\n",
+      "kinds.csv", {}, NumberFormat{});
   const TableSummary s = summarizeTable(read, 2);
   EXPECT_EQ(s.others, 5);
   ASSERT_EQ(s.classes, (std::vector<std::string>{"ant", "bee", "cat"}));
@@ -143,7 +143,8 @@ TEST(TableSummary, ThreeClassesEachInTheirOwnBins) {
 // row once, and are the same for the same seed.
 TEST(TableSplit, HoldsOutAShareOfTheRowsBySeed) {
   std::string table = "Name,A,Class\r\n";
-  for (int r = 1; r <= 10; ++r) table += "r" + std::to_string(r) + "," + std::to_string(r) + ",1\r\n";
+  for (int r = 1; r <= 10; ++r)
+    table += "r" + std::to_string(r) + "," + std::to_string(r) + ",1\r\n";
   table += "\r\n";
   const TableSplit split = splitTable(table, 30, 7);
   EXPECT_EQ(split.testRows, 3);
@@ -151,7 +152,8 @@ TEST(TableSplit, HoldsOutAShareOfTheRowsBySeed) {
   const auto rowsOf = [](const std::string& part) {
     std::vector<int> rows;
     std::size_t at = 0;
-    while ((at = part.find("\nr", at)) != std::string::npos) rows.push_back(std::stoi(part.substr(++at + 1)));
+    while ((at = part.find("\nr", at)) != std::string::npos)
+      rows.push_back(std::stoi(part.substr(++at + 1)));
     return rows;
   };
   std::vector<int> all = rowsOf(split.training);
