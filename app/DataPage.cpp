@@ -16,6 +16,7 @@
 
 #include "Evaluation.h"
 #include "QtText.h"
+#include "WindowLook.h"
 
 void TableGridModel::setTable(std::shared_ptr<const TableLines> table) {
   beginResetModel();
@@ -174,9 +175,7 @@ void DataPage::showTable(std::shared_ptr<const TableLines> table, TableSummary s
   // Six significant digits are enough to see a range and a mean, and keep the columns narrow.
   const auto number = [&](double v) {
     if (std::isnan(v)) return new NumberCell(v, "n/a");
-    QString text = QString::number(v, 'g', 6);
-    if (!text.contains('e')) text.replace('.', fromUtf8(format_.decimalSeparator));
-    return new NumberCell(v, text);
+    return new NumberCell(v, fromUtf8(readableNumber(v, format_)));
   };
   for (std::size_t a = 0; a < summary_.attributes.size(); ++a) {
     const AttributeSummary& s = summary_.attributes[a];
@@ -213,11 +212,22 @@ void DataPage::drawHistogram(int attribute) {
     set->setColor(colour);
     series->append(set);
   };
-  add("class " + fromUtf8(summary_.positiveClass), s.positive, QColor(46, 139, 87));
-  add("class " + fromUtf8(summary_.negativeClass), s.negative, QColor(205, 92, 92));
+  // Each class in its colour; rows of no class the table knows in grey.
+  std::vector<std::int64_t> unknown = s.other;
+  if (!summary_.classes.empty() && s.byClass.size() == summary_.classes.size()) {
+    for (std::size_t k = 0; k < s.byClass.size(); ++k) {
+      add(fromUtf8(summary_.classes[k]), s.byClass[k], classColour(static_cast<int>(k)));
+      for (std::size_t b = 0; b < unknown.size() && b < s.byClass[k].size(); ++b) {
+        unknown[b] -= s.byClass[k][b];
+      }
+    }
+  } else {
+    add("class " + fromUtf8(summary_.positiveClass), s.positive, classColour(0));
+    add("class " + fromUtf8(summary_.negativeClass), s.negative, classColour(1));
+  }
   std::int64_t others = 0;
-  for (const std::int64_t c : s.other) others += c;
-  if (others > 0) add("other", s.other, QColor(150, 150, 150));
+  for (const std::int64_t c : unknown) others += c;
+  if (others > 0) add("other", unknown, QColor(150, 150, 150));
   series->setBarWidth(0.95);
   chart->addSeries(series);
   // Each bar is named by the lower edge of its bin.
@@ -228,7 +238,7 @@ void DataPage::drawHistogram(int attribute) {
                             ? 0.0
                             : s.minimum + (s.maximum - s.minimum) * static_cast<double>(i) /
                                               static_cast<double>(bins);
-    edges << QString::number(edge, 'g', 3);
+    edges << fromUtf8(readableNumber(edge, format_, 3));
   }
   auto* x = new QBarCategoryAxis();
   x->append(edges);

@@ -52,6 +52,7 @@ std::optional<QString> saveFileDialog(QWidget* parent, const FileDialogRequest& 
   dialog.setNameFilters(request.filter.split(";;"));
   if (!request.directory.isEmpty()) dialog.setDirectory(request.directory);
   dialog.selectFile(request.initialFileName);
+  if (!request.acceptLabel.isEmpty()) dialog.setLabelText(QFileDialog::Accept, request.acceptLabel);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().constFirst();
 }

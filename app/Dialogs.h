@@ -17,6 +17,8 @@ struct FileDialogRequest {
   // Where the dialog starts: the last folder the user chose a file in, or "" for the current
   // folder.
   QString directory;
+  // The caption of the button that takes the file ("Export"); empty: the dialog's own.
+  QString acceptLabel;
 };
 
 // A file-open dialog: the chosen path, or nothing on cancel. A pattern in the file-name field

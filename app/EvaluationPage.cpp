@@ -9,9 +9,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtCharts/QAreaSeries>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <climits>
@@ -21,6 +24,7 @@
 #include "RowsTable.h"
 #include "RunHistoryView.h"
 #include "ValidationReport.h"
+#include "WindowLook.h"
 
 namespace {
 
@@ -285,8 +289,9 @@ EvaluationPage::EvaluationPage(QWidget* parent, const NumberFormat& format) : QW
   layout->addLayout(controls);
   layout->addWidget(panes, 1);
   showNothing(
-      "Apply a model to a table with classes 0 and 1 to see how good it is, or "
-      "cross-validate the parameters.");
+      "Apply a model to the test table (named above the tabs) to see how good it is: the\n"
+      "figures, the confusion matrix and, for three or more classes, each class's precision,\n"
+      "recall and F1. Or cross-validate the parameters on the training table.");
 }
 
 bool EvaluationPage::bothCutPoints() const {
@@ -328,6 +333,99 @@ Metrics EvaluationPage::showTestSet(const QString& heading, std::vector<ScoredRo
   testSet_ = std::move(set);
   rowsModel_->setRows(std::move(rows), undecidedClassFor(training), format);
   return judgeTestSet();
+}
+
+void EvaluationPage::setForecastNames(const ForecastNames& names) {
+  rowsModel_->setForecastNames(names);
+}
+
+void EvaluationPage::showClassTestSet(const QString& heading, const ClassMetrics& metrics,
+                                      std::vector<ScoredRow> rows, const QString& modelSize,
+                                      const NumberFormat& format) {
+  testSet_.reset();  // the undecided rule means nothing to a model per class
+  rowsModel_->setRows(std::move(rows), kOtherClass, format);
+  if (metrics.rows == 0) {
+    showNothing(heading + "\n\nNo row has a class the models know: there is nothing to judge.");
+    return;
+  }
+  figuresText_->setPlainText(heading + "\n\n" + joined(classMetricsReport(metrics, format)) +
+                             (modelSize.isEmpty() ? QString() : "\n\n" + modelSize));
+  drawClassCharts("Test set", metrics, format);
+}
+
+void EvaluationPage::drawClassCharts(const QString& whose, const ClassMetrics& metrics,
+                                     const NumberFormat& format) {
+  const auto k = static_cast<int>(metrics.classes.size());
+  // Each class's ROC curve against the rest, in the class's colour.
+  QChart* roc = rocView_->chart();
+  clearChart(roc);
+  auto* x = new QValueAxis();
+  x->setRange(0, 1);
+  x->setTickCount(3);
+  x->setLabelFormat("%.1f");
+  x->setTitleText("False positive rate");
+  auto* y = new QValueAxis();
+  y->setRange(0, 1);
+  y->setTickCount(3);
+  y->setLabelFormat("%.1f");
+  y->setTitleText("True positive rate");
+  useSmallAxisFonts(x);
+  useSmallAxisFonts(y);
+  roc->addAxis(x, Qt::AlignBottom);
+  roc->addAxis(y, Qt::AlignLeft);
+  for (int c = 0; c < k && c < static_cast<int>(metrics.roc.size()); ++c) {
+    auto* curve = new QLineSeries();
+    curve->setName(fromUtf8(metrics.classes[static_cast<std::size_t>(c)]));
+    for (const RocPoint& p : metrics.roc[static_cast<std::size_t>(c)]) {
+      if (!std::isnan(p.falsePositiveRate) && !std::isnan(p.truePositiveRate)) {
+        curve->append(p.falsePositiveRate, p.truePositiveRate);
+      }
+    }
+    curve->setPen(QPen(classColour(c), 2));
+    roc->addSeries(curve);
+    curve->attachAxis(x);
+    curve->attachAxis(y);
+  }
+  roc->legend()->setVisible(k <= 8);
+  roc->setTitle(whose + ": ROC per class, mean AUC " +
+                fromUtf8(metricText(meanClassAuc(metrics), format)));
+  // The confusion matrix as bars: per class forecast, its rows stacked by their class.
+  QChart* bars = distributionView_->chart();
+  clearChart(bars);
+  auto* series = new QStackedBarSeries();
+  QStringList forecasts;
+  for (const std::string& c : metrics.classes) forecasts << fromUtf8(c);
+  std::int64_t highest = 1;
+  for (int f = 0; f < k; ++f) {
+    highest = std::max(highest, metrics.perClass[static_cast<std::size_t>(f)].forecast);
+  }
+  for (int t = 0; t < k; ++t) {
+    auto* set = new QBarSet(forecasts[t]);
+    for (int f = 0; f < k; ++f) {
+      *set << static_cast<qreal>(
+          metrics.confusion[static_cast<std::size_t>(t)][static_cast<std::size_t>(f)]);
+    }
+    set->setColor(classColour(t));
+    set->setBorderColor(classColour(t));
+    series->append(set);
+  }
+  bars->addSeries(series);
+  auto* classes = new QBarCategoryAxis();
+  classes->append(forecasts);
+  classes->setTitleText("Forecast");
+  auto* count = new QValueAxis();
+  count->setRange(0, static_cast<qreal>(highest));
+  count->setLabelFormat("%.0f");
+  count->setTitleText("Rows");
+  count->applyNiceNumbers();
+  useSmallAxisFonts(classes);
+  useSmallAxisFonts(count);
+  bars->addAxis(classes, Qt::AlignBottom);
+  bars->addAxis(count, Qt::AlignLeft);
+  series->attachAxis(classes);
+  series->attachAxis(count);
+  bars->legend()->setVisible(k <= 8);
+  bars->setTitle(whose + ": rows by forecast, coloured by class");
 }
 
 Metrics EvaluationPage::judgeTestSet() {
@@ -409,6 +507,9 @@ void EvaluationPage::tableReplaced(const QString& fileName) {
   tuningTable_->clearContents();
   tuningTable_->setRowCount(0);
   useButton_->setEnabled(false);
+  // The rows scored on the earlier table go; its figures stay, marked as of that table.
+  rowsModel_->clear();
+  testSet_.reset();
   const QString figures = figuresText_->toPlainText();
   if (figures.isEmpty() || figures.startsWith("Apply a model")) return;
   const QString earlier = "Open Data has put " + fileName +
@@ -500,10 +601,7 @@ void EvaluationPage::showTuning(const std::vector<CrossValidationResult>& ranked
 void EvaluationPage::drawCrossValidation(const CrossValidationResult& result,
                                          const NumberFormat& format) {
   if (result.multiClass()) {
-    for (QChartView* view : {rocView_, distributionView_}) {
-      clearChart(view->chart());
-      view->chart()->setTitle(QString());
-    }
+    drawClassCharts("Cross-validation", result.pooledClasses, format);
     return;
   }
   drawRoc("Cross-validation", result.pooled, format);
@@ -585,8 +683,8 @@ void EvaluationPage::drawDistribution(const QString& whose, const Metrics& metri
     area->attachAxis(x);
     area->attachAxis(y);
   };
-  steps("class 1", h.positive, QColor(46, 139, 87));
-  steps("class 0", h.negative, QColor(205, 92, 92));
+  steps("class 1", h.positive, classColour(0));
+  steps("class 0", h.negative, classColour(1));
   y->setRange(0, static_cast<qreal>(highest));
   y->applyNiceNumbers();
   chart->setTitle(whose + ": score distribution, " + QString::number(h.positive.size()) + " bins");

@@ -40,6 +40,14 @@ class EvaluationPage : public QWidget {
   Metrics showTestSet(const QString& heading, std::vector<ScoredRow> rows,
                       std::optional<ClassCounts> training, const QString& modelSize,
                       const NumberFormat& format);
+  // The rows a model per class scored, with the figures of its classes (each class's
+  // precision, recall and F1, the K x K confusion matrix), each class's ROC curve against the
+  // rest in its colour, and the rows in the rows table with the class forecast.
+  void showClassTestSet(const QString& heading, const ClassMetrics& metrics,
+                        std::vector<ScoredRow> rows, const QString& modelSize,
+                        const NumberFormat& format);
+  // What the rows table calls the forecasts 1 and 0 of the model applied last.
+  void setForecastNames(const ForecastNames& names);
   // The fold table and the figures of every observation scored by the model that did not
   // learn it.
   void showCrossValidation(const CrossValidationResult& result, const NumberFormat& format);
@@ -47,7 +55,7 @@ class EvaluationPage : public QWidget {
   void showTuning(const std::vector<CrossValidationResult>& ranked, TuningCriterion criterion,
                   const NumberFormat& format);
   // The data box now holds another table: the figures say they are of the earlier one, and
-  // the tuning results, found on it, are put away.
+  // the rows scored and the tuning results, found on it, are put away.
   void tableReplaced(const QString& fileName);
   // Says there is nothing to show, and why.
   void showNothing(const QString& why);
@@ -125,6 +133,9 @@ class EvaluationPage : public QWidget {
   // `whose` says what the chart shows: "Test set" or "Cross-validation".
   void drawRoc(const QString& whose, const Metrics& metrics, const NumberFormat& format);
   void drawDistribution(const QString& whose, const Metrics& metrics);
+  // Each class's ROC curve against the rest, and the rows of each class by the class forecast.
+  void drawClassCharts(const QString& whose, const ClassMetrics& metrics,
+                       const NumberFormat& format);
   // The ROC curve and score distribution of a cross-validation's pooled scores; a table of
   // several classes has neither (its figures say each class's AUC), so the charts are cleared.
   void drawCrossValidation(const CrossValidationResult& result, const NumberFormat& format);

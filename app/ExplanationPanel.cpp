@@ -1,14 +1,17 @@
 #include "ExplanationPanel.h"
 
-#include <cmath>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "LadError.h"
 #include "NearMissOrder.h"
+#include "PatternBrowse.h"
 #include "PatternReport.h"
 #include "PlainNumber.h"
 #include "QtText.h"
@@ -69,21 +72,29 @@ void ExplanationPanel::explain(std::size_t row) {
   if (!hasSource() || row >= source_->table().rows()) return;
   const ObservationTable& table = source_->table();
   title_ = fromUtf8(observationTitle(table, row));
+  if (!caption_.isEmpty()) title_ += ", by " + caption_;
   shown_.reset();
-  nearMissOrder_.clear();
+  nearMissGroups_.clear();
   nearMissesShown_ = kNearMissesShown;
   try {
     shown_ = explainObservation(source_->rules(), table.values(row));
-    nearMissOrder_ = nearMissesBySmallestChange(source_->rules(), *shown_);
+    nearMissGroups_ = nearMissGroups(source_->rules(), *shown_);
   } catch (const std::exception& e) {
     title_ += ": " + fromUtf8(messageWithFullStop(e.what()));
   }
   showExplanation();
   setWindowTitle("Why this score? " + fromUtf8(table.name(row)));
   if (!isVisible() && !placed_ && parentWidget() != nullptr) {
-    // First shown over the right of the window, where the Forecast lines leave room.
+    // First shown over the right of the window, below the tab bar, where the Forecast lines
+    // leave room: the tabs stay in reach.
     const QWidget* window = parentWidget()->window();
-    move(window->mapToGlobal(QPoint(std::max(0, window->width() - width() - 16), 120)));
+    int top = 120;
+    if (const QTabWidget* tabs = window->findChild<QTabWidget*>("tabs")) {
+      top = tabs->tabBar()->mapTo(window, QPoint(0, tabs->tabBar()->height())).y() + 8;
+    }
+    const int room = window->height() - top - 8;
+    if (room > 200 && height() > room) resize(width(), room);
+    move(window->mapToGlobal(QPoint(std::max(0, window->width() - width() - 16), top)));
     placed_ = true;
   }
   show();
@@ -112,7 +123,6 @@ void ExplanationPanel::showExplanation() {
                                 .arg(e.positivePatterns)
                                 .arg(e.againstPatterns.size())
                                 .arg(e.negativePatterns)};
-  lines << summary;
   // Names padded to the longest the model has, so that the rules line up.
   const int nameWidth =
       2 +
@@ -122,6 +132,22 @@ void ExplanationPanel::showExplanation() {
   const auto name = [&](std::int32_t j) {
     return fromUtf8(rules.name(j)).leftJustified(nameWidth);
   };
+  // The strongest few each way: the patterns that cover the largest share of their class on
+  // the table, in the summary; the sections below list them all.
+  QStringList strongest;
+  const auto strongestOf = [&](std::vector<std::int32_t> patterns, const char* caption) {
+    if (patterns.empty()) return;
+    sortPatterns(*source_, patterns, PatternColumn::Prevalence, false);
+    strongest << QString("Strongest %1:").arg(caption);
+    for (std::size_t i = 0; i < patterns.size() && i < kStrongestShown; ++i) {
+      const std::optional<double> prevalence = source_->prevalence(patterns[i]);
+      strongest << "  " + name(patterns[i]) + fromUtf8(rules.rule(patterns[i])) +
+                       (prevalence ? "  (prevalence " + plain(*prevalence) + ")" : QString());
+    }
+  };
+  strongestOf(e.forPatterns, "for");
+  strongestOf(e.againstPatterns, "against");
+  lines << summary << strongest;
   int longest = 0;
   const auto child = [&](QTreeWidgetItem* section, const QString& text) {
     new QTreeWidgetItem(section, {text});
@@ -152,29 +178,53 @@ void ExplanationPanel::showExplanation() {
   list(e.forPatterns, "For", e.positiveShare);
   list(e.againstPatterns, "Against", e.negativeShare);
 
+  // The near misses by the change that matters: each change once, with the score after it and
+  // the patterns it would satisfy; the smallest change first, a page at a time.
   QTreeWidgetItem* misses =
-      heading(QString("Near misses: %1 patterns failed by one condition, the smallest change first")
-                  .arg(e.nearMisses.size()));
+      heading(QString("Near misses: %1 patterns failed by one condition, in %2 changes, the "
+                      "smallest first")
+                  .arg(e.nearMisses.size())
+                  .arg(nearMissGroups_.size()));
   const std::size_t listed =
-      std::min(nearMissOrder_.size(), static_cast<std::size_t>(nearMissesShown_));
+      std::min(nearMissGroups_.size(), static_cast<std::size_t>(nearMissesShown_));
   for (std::size_t i = 0; i < listed; ++i) {
-    const NearMiss& m = e.nearMisses[nearMissOrder_[i]];
+    const NearMissGroup& g = nearMissGroups_[i];
+    const NearMiss& m = *g.first;
     const QString attribute =
         fromUtf8(rules.attributeName(static_cast<std::size_t>(m.condition.attribute)));
-    QString change = m.raise ? "raise it by " + plain(m.change)
-                             : "lower it below " + plain(m.bound) +
-                                   (m.change == 0 ? " (it lies on it)"
-                                                  : " (by more than " + plain(-m.change) + ")");
-    child(misses, name(m.pattern) + fromUtf8(rules.conditionText(m.condition)) +
-                      " fails: " + attribute + (std::isnan(m.value) ? " is missing" : " is " + plain(m.value)) + "; " + change +
-                      " -> score " + plain(m.scoreAfter));
+    const QString change =
+        m.raise
+            ? "raise it to " + plain(m.bound) + " (by " + plain(m.change) + ")"
+            : "lower it below " + plain(m.bound) +
+                  (m.change == 0 ? " (it lies on it)" : " (by more than " + plain(-m.change) + ")");
+    const QString text =
+        attribute + (std::isnan(m.value) ? " is missing" : " is " + plain(m.value)) + ": " +
+        change + " -> score " + plain(m.scoreAfter) +
+        QString(g.misses.size() == 1 ? " (%1 pattern)" : " (%1 patterns)").arg(g.misses.size());
+    child(misses, text);
+    QTreeWidgetItem* group = misses->child(misses->childCount() - 1);
+    const std::size_t shown = std::min(g.misses.size(), std::size_t{kPatternsShown});
+    for (std::size_t p = 0; p < shown; ++p) {
+      const NearMiss& one = e.nearMisses[g.misses[p]];
+      const QString line = name(one.pattern) + fromUtf8(rules.rule(one.pattern)) +
+                           " fails: " + fromUtf8(rules.conditionText(one.condition));
+      new QTreeWidgetItem(group, {line});
+      lines << "    " + line;
+      longest = std::max(longest, static_cast<int>(line.size()) + 4);
+    }
+    if (shown < g.misses.size()) {
+      new QTreeWidgetItem(
+          group,
+          {QString("... and %1 more (lad explain lists them all)").arg(g.misses.size() - shown)});
+    }
   }
-  if (listed < nearMissOrder_.size()) {
-    const auto more = static_cast<qsizetype>(nearMissOrder_.size() - listed);
+  if (listed < nearMissGroups_.size()) {
+    const auto more = static_cast<qsizetype>(nearMissGroups_.size() - listed);
     auto* item = new QTreeWidgetItem(
-        misses, {QString("Show more (%1 of %2 listed)").arg(listed).arg(nearMissOrder_.size())});
+        misses,
+        {QString("Show more (%1 of %2 changes listed)").arg(listed).arg(nearMissGroups_.size())});
     item->setData(0, kShowMoreRole, true);
-    item->setToolTip(0, QString("%1 more near misses; click to list more").arg(more));
+    item->setToolTip(0, QString("%1 more changes; click to list more").arg(more));
     QFont bold = item->font(0);
     bold.setUnderline(true);
     item->setFont(0, bold);
@@ -189,5 +239,5 @@ void ExplanationPanel::showExplanation() {
     const bool last = i + 1 == sections_->topLevelItemCount();
     item->setExpanded(last || item->childCount() <= kLongestOpenSection);
   }
-  summaryLabel_->setText(summary.join('\n'));
+  summaryLabel_->setText((summary + strongest).join('\n'));
 }

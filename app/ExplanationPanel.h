@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "Explanation.h"
+#include "NearMissOrder.h"
 #include "PatternTable.h"
 
 class ExplanationPanel : public QWidget {
@@ -20,13 +21,18 @@ class ExplanationPanel : public QWidget {
  public:
   explicit ExplanationPanel(QWidget* parent);
 
-  // The near misses shown at first, and how many more each "Show more" adds.
+  // The changes of the near misses shown at first, and how many more each "Show more" adds.
   static constexpr int kNearMissesShown = 25;
+  // The strongest patterns each way that the summary names.
+  static constexpr std::size_t kStrongestShown = 3;
   // The most patterns a For or Against section lists.
   static constexpr int kPatternsShown = 2000;
 
   // The scores to explain: the model and table of the last Apply Model.
   void setSource(std::shared_ptr<const PatternTable> source) { source_ = std::move(source); }
+  // Which model explains, said after the row's title ("the model of class setosa"); empty for
+  // the only model.
+  void setModelCaption(const QString& caption) { caption_ = caption; }
   bool hasSource() const { return source_ != nullptr && source_->hasTable(); }
   // Shows and raises the panel with the explanation of the table's row.
   void explain(std::size_t row);
@@ -47,7 +53,8 @@ class ExplanationPanel : public QWidget {
   std::shared_ptr<const PatternTable> source_;
   std::optional<Explanation> shown_;
   QString title_;
-  std::vector<std::size_t> nearMissOrder_;
+  QString caption_;
+  std::vector<NearMissGroup> nearMissGroups_;
   int nearMissesShown_ = kNearMissesShown;
   QString text_;
   bool placed_ = false;

@@ -49,11 +49,45 @@ patterns, and the tabs show the four files of the model LAD.</li>
 <li>Click <b>Apply Model</b> (Ctrl+R). The Forecast tab lists each observation's name, class
 and score: <code>Obs1,1,0.649324127200233</code> means that Obs1, of class 1, is forecast as
 class 1 with a clear margin.</li>
-<li>The Evaluation tab tells how good the forecast is; put the cursor on a Forecast line to see
-<b>Why this score?</b>, the patterns for and against that observation.</li>
+<li>The Evaluation tab tells how good the forecast is; double-click a Forecast line (or press
+Enter on it) to see <b>Why this score?</b>: the strongest patterns for and against that
+observation, and the changes of one value that would change its score. Esc closes it.</li>
 <li>On a table of your own, try <b>Tune</b> on the Evaluation tab: it cross-validates sets of
 thresholds and ranks them; <b>Use These Parameters</b> copies the best set into the boxes.</li>
 </ol>
+<h3>Tables of your own: the import</h3>
+<p>File &gt; Open Data reads CSV (any of <code>,</code> <code>;</code> or tab), text and ARFF
+tables. A table not in the plain form (a name, numbers, the class 1 or 0 last) opens the
+<b>import dialog</b>: its preview shows the first rows, and each column gets a <b>role</b>:</p>
+<ul>
+<li><b>attribute</b>: numbers the patterns test;</li>
+<li><b>category</b>: texts such as colours; each value becomes an attribute of its own;</li>
+<li><b>ignore</b>: left out, such as a sample number that would only seem to predict;</li>
+<li><b>row name</b>: names the rows in the forecasts (without one, rows are named by line);</li>
+<li><b>class</b>: what is forecast. With two classes, choose the positive one.</li>
+</ul>
+<p>The texts of a missing value (empty, <code>?</code>, <code>NA</code>) can be changed there
+too.</p>
+
+<h3>Three or more classes</h3>
+<p>A class column of three or more classes (iris's species, glass's kinds) gives <b>one model
+per class</b>: each learns its class against all the others, and NAME.CLS lists them. Apply Model
+forecasts each row the class whose model scores it highest; the Forecast lines read
+<code>name, class, score, class forecast, each class's score</code>. The Evaluation tab shows the
+K&nbsp;&times;&nbsp;K confusion matrix, each class's precision, recall and F1 with their plain
+(macro) and weighted means, each class's ROC curve in its colour, and names a class no row is
+forecast. The Patterns tab shows one class's model at a time (the box at its left), and Why
+this score? explains a row by the model of the class it is forecast. Load Model opens a model
+per class by its NAME.CLS; Export Model writes each class's model.</p>
+
+<h3>The training table and the test table</h3>
+<p>The bar above the tabs names both. Build Model, Cross-validate and Tune read the
+<b>training table</b>, the one in the data box. Apply Model scores the <b>test table</b>: the
+training table itself, a share of its rows held out at random (the model then learns from the
+rest), or a file opened with File &gt; Open Test Table. Build Model asks before it replaces a
+model that the run history says was built from another table. A run in the History tab opens
+its table and model again on a double-click.</p>
+
 <p>The command line <code>lad</code> runs the same commands for scripts: <code>lad build</code>,
 <code>lad apply</code>, <code>lad cv</code>, <code>lad tune</code>.</p>
 )";

@@ -78,9 +78,16 @@ ImportDialog::ImportDialog(const std::string& text, const QString& fileName,
   }
   missingBox_->setText(texts.join(' '));
   emptyMissing_->setChecked(true);
-  categoryList_ = new QListWidget(this);
-  categoryList_->setObjectName("importCategories");
-  categoryList_->setToolTip("Columns read as categories: each value becomes an attribute.");
+  roleTable_ = new QTableWidget(this);
+  roleTable_->setObjectName("importRoles");
+  roleTable_->setColumnCount(2);
+  roleTable_->setHorizontalHeaderLabels({"Column", "Role"});
+  roleTable_->verticalHeader()->setVisible(false);
+  roleTable_->horizontalHeader()->setStretchLastSection(true);
+  roleTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  roleTable_->setToolTip(
+      "What each column is: an attribute (numbers), a category (each value becomes an "
+      "attribute), ignored (left out, such as an id number), the row names, or the class.");
   problem_ = new QLabel(this);
   problem_->setObjectName("importProblem");
   problem_->setWordWrap(true);
@@ -99,9 +106,9 @@ ImportDialog::ImportDialog(const std::string& text, const QString& fileName,
   form->addRow(missingLabel, missingRow);
   auto* columns = new QVBoxLayout;
   columns->addLayout(form);
-  columns->addWidget(new QLabel("C&ategorical columns:", this));
-  columns->addWidget(categoryList_, 1);
-  qobject_cast<QLabel*>(columns->itemAt(1)->widget())->setBuddy(categoryList_);
+  columns->addWidget(new QLabel("C&olumns:", this));
+  columns->addWidget(roleTable_, 1);
+  qobject_cast<QLabel*>(columns->itemAt(1)->widget())->setBuddy(roleTable_);
   auto* top = new QHBoxLayout;
   top->addLayout(columns, 0);
   top->addWidget(preview_, 1);
@@ -116,10 +123,10 @@ ImportDialog::ImportDialog(const std::string& text, const QString& fileName,
   connect(classBox_, &QComboBox::currentIndexChanged, this, [this] {
     if (filling_) return;
     fillPositive();
-    fillCategories();
+    showIdAndClassRoles();
   });
   connect(idBox_, &QComboBox::currentIndexChanged, this, [this] {
-    if (!filling_) fillCategories();
+    if (!filling_) showIdAndClassRoles();
   });
   connect(positiveBox_, &QComboBox::currentIndexChanged, this, [this] { updateOk(); });
   connect(missingBox_, &QLineEdit::textChanged, this, [this] { fillPositive(); });
@@ -133,7 +140,7 @@ void ImportDialog::readWithSeparator() {
   filling_ = true;
   idBox_->clear();
   classBox_->clear();
-  categoryList_->clear();
+  roleTable_->setRowCount(0);
   preview_->clear();
   preview_->setRowCount(0);
   preview_->setColumnCount(0);
@@ -168,9 +175,26 @@ void ImportDialog::readWithSeparator() {
   classBox_->addItems(headings);
   classBox_->setCurrentIndex(static_cast<int>(defaults.classColumn));
   idBox_->setCurrentIndex(defaults.idColumn ? static_cast<int>(*defaults.idColumn) + 1 : 0);
+  roleTable_->setRowCount(static_cast<int>(file_.columns.size()));
+  for (std::size_t c = 0; c < file_.columns.size(); ++c) {
+    const int row = static_cast<int>(c);
+    roleTable_->setItem(row, 0, new QTableWidgetItem(headings[row]));
+    auto* box = new QComboBox(roleTable_);
+    box->setObjectName(QString("importRole%1").arg(row + 1));
+    box->addItems({"attribute", "category", "ignore", "row name", "class"});
+    box->setCurrentIndex(
+        static_cast<int>(defaultCategorical_[c] ? Role::Category : Role::Attribute));
+    roleTable_->setCellWidget(row, 1, box);
+    connect(box, &QComboBox::currentIndexChanged, this, [this, row] { roleChosen(row); });
+  }
+  roleTable_->resizeColumnToContents(0);
   filling_ = false;
   fillPositive();
-  fillCategories();
+  showIdAndClassRoles();
+}
+
+QComboBox* ImportDialog::roleBox(int column) const {
+  return qobject_cast<QComboBox*>(roleTable_->cellWidget(column, 1));
 }
 
 std::vector<std::string> ImportDialog::missingTexts() const {
@@ -218,29 +242,46 @@ void ImportDialog::fillPositive() {
   updateOk();
 }
 
-void ImportDialog::fillCategories() {
-  // A column listed before keeps its check; one listed anew gets its default.
-  std::set<QString> listed;
-  std::set<QString> checked;
-  for (int i = 0; i < categoryList_->count(); ++i) {
-    listed.insert(categoryList_->item(i)->text());
-    if (categoryList_->item(i)->checkState() == Qt::Checked) {
-      checked.insert(categoryList_->item(i)->text());
-    }
-  }
-  categoryList_->clear();
+void ImportDialog::showIdAndClassRoles() {
+  // The row name and class columns show their roles; a column that was one of them and is no
+  // longer goes back to its default.
   const int classColumn = classBox_->currentIndex();
   const int idColumn = idBox_->currentIndex() - 1;
-  for (std::size_t c = 0; c < file_.columns.size(); ++c) {
-    const int k = static_cast<int>(c);
-    if (k == classColumn || k == idColumn) continue;
-    auto* item = new QListWidgetItem(fromUtf8(file_.columns[c]), categoryList_);
-    item->setData(Qt::UserRole, k);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    const bool on = listed.count(item->text()) ? checked.count(item->text()) > 0
-                                               : static_cast<bool>(defaultCategorical_[c]);
-    item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+  const bool wasFilling = filling_;
+  filling_ = true;
+  for (int c = 0; c < roleTable_->rowCount(); ++c) {
+    QComboBox* box = roleBox(c);
+    const auto role = static_cast<Role>(box->currentIndex());
+    if (c == classColumn) {
+      box->setCurrentIndex(static_cast<int>(Role::Class));
+    } else if (c == idColumn) {
+      box->setCurrentIndex(static_cast<int>(Role::RowName));
+    } else if (role == Role::Class || role == Role::RowName) {
+      box->setCurrentIndex(static_cast<int>(
+          defaultCategorical_[static_cast<std::size_t>(c)] ? Role::Category : Role::Attribute));
+    }
   }
+  filling_ = wasFilling;
+}
+
+void ImportDialog::roleChosen(int column) {
+  if (filling_) return;
+  const auto role = static_cast<Role>(roleBox(column)->currentIndex());
+  if (role == Role::Class) {
+    classBox_->setCurrentIndex(column);  // fills the positive box and shows the roles
+    if (idBox_->currentIndex() - 1 == column) idBox_->setCurrentIndex(0);
+  } else if (role == Role::RowName) {
+    if (classBox_->currentIndex() == column) {
+      showIdAndClassRoles();  // the table needs a class column: choose another one first
+      return;
+    }
+    idBox_->setCurrentIndex(column + 1);
+  } else if (classBox_->currentIndex() == column) {
+    showIdAndClassRoles();  // as above
+  } else if (idBox_->currentIndex() - 1 == column) {
+    idBox_->setCurrentIndex(0);  // rows named by their line
+  }
+  showIdAndClassRoles();
 }
 
 bool ImportDialog::acceptable() const {
@@ -270,10 +311,10 @@ ReadingOptions ImportDialog::options() const {
   options.allClasses = positiveBox_->currentData(kAllClassesRole).toBool();
   options.missing = missingTexts();
   options.missingGiven = true;
-  for (int i = 0; i < categoryList_->count(); ++i) {
-    if (categoryList_->item(i)->checkState() == Qt::Checked) {
-      options.categorical.push_back(columnSpec(categoryList_->item(i)->data(Qt::UserRole).toInt()));
-    }
+  for (int c = 0; c < roleTable_->rowCount(); ++c) {
+    const auto role = static_cast<Role>(roleBox(c)->currentIndex());
+    if (role == Role::Category) options.categorical.push_back(columnSpec(c));
+    if (role == Role::Ignore) options.ignored.push_back(columnSpec(c));
   }
   return options;
 }

@@ -1,7 +1,7 @@
 // The import dialog of Open Data for a table not in the plain form: a preview of its first rows
-// and how to read it (separator, the column that names the rows, the class column, the
-// positive class, the texts of a missing value and the columns of categories), each offered
-// as the table reading would choose it without being told.
+// and how to read it (separator, the positive class, the texts of a missing value, and each
+// column's role: attribute, category, ignore, row name or class), each offered as the table
+// reading would choose it without being told.
 #pragma once
 
 #include <QDialog>
@@ -38,7 +38,10 @@ class ImportDialog : public QDialog {
   QComboBox* positiveBox() const { return positiveBox_; }
   QLineEdit* missingBox() const { return missingBox_; }
   QCheckBox* emptyMissingBox() const { return emptyMissing_; }
-  QListWidget* categoryList() const { return categoryList_; }
+  // The roles of the columns, one row per column of the file; the role box of a column.
+  enum class Role { Attribute, Category, Ignore, RowName, Class };
+  QTableWidget* roleTable() const { return roleTable_; }
+  QComboBox* roleBox(int column) const;
   QTableWidget* preview() const { return preview_; }
   QDialogButtonBox* buttons() const { return buttons_; }
 
@@ -47,8 +50,10 @@ class ImportDialog : public QDialog {
   void readWithSeparator();
   // The class column changed (or the missing texts): its classes in the positive box.
   void fillPositive();
-  // The id or class column changed: the category list offers the other columns.
-  void fillCategories();
+  // The id or class column changed: the role table says so.
+  void showIdAndClassRoles();
+  // A column's role box changed: a row name or class column is taken by the boxes above.
+  void roleChosen(int column);
   void updateOk();
   std::vector<std::string> missingTexts() const;
   std::string columnSpec(int column) const;
@@ -66,7 +71,7 @@ class ImportDialog : public QDialog {
   QComboBox* positiveBox_;
   QLineEdit* missingBox_;
   QCheckBox* emptyMissing_;
-  QListWidget* categoryList_;
+  QTableWidget* roleTable_;
   QTableWidget* preview_;
   QLabel* problem_;
   QDialogButtonBox* buttons_;

@@ -112,6 +112,9 @@ ParameterPanel::ParameterPanel(QWidget* parent) : QWidget(parent) {
       "changes; an attribute without one drops out of the search.");
   // The counters say what the last build or model holds; they are not typed into.
   for (QSpinBox* counter : {positivePatternsBox_, negativePatternsBox_}) {
+    // Blank until a model is built or loaded: the lowest value reads as nothing.
+    counter->setSpecialValueText(" ");
+    counter->setValue(counter->minimum());
     counter->setReadOnly(true);
     counter->setButtonSymbols(QAbstractSpinBox::NoButtons);
     counter->setFocusPolicy(Qt::ClickFocus);  // selectable to copy, skipped by Tab

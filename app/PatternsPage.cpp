@@ -23,6 +23,13 @@ void PatternTableModel::setTable(std::shared_ptr<const PatternTable> table) {
   endResetModel();
 }
 
+void PatternTableModel::setClassCaptions(const QString& positive, const QString& negative) {
+  beginResetModel();
+  positiveCaption_ = positive;
+  negativeCaption_ = negative;
+  endResetModel();
+}
+
 void PatternTableModel::setFilter(int cls, const QString& text) {
   beginResetModel();
   filterClass_ = cls;
@@ -58,7 +65,7 @@ QVariant PatternTableModel::data(const QModelIndex& index, int role) const {
     case Name:
       return fromUtf8(t.name(j));
     case Class:
-      return t.isPositive(j) ? 1 : 0;
+      return t.isPositive(j) ? positiveCaption_ : negativeCaption_;
     case Degree:
       return t.degree(j);
     case Rule:
@@ -100,6 +107,13 @@ PatternsPage::PatternsPage(QWidget* parent) : QWidget(parent) {
   classBox_ = new QComboBox(this);
   classBox_->setObjectName("classBox");
   classBox_->addItems({"Both classes", "Positive (1)", "Negative (0)"});
+  modelBox_ = new QComboBox(this);
+  modelBox_->setObjectName("classModelBox");
+  modelBox_->setToolTip(
+      "A model per class: the patterns of the model of this class against the "
+      "rest");
+  modelBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  modelBox_->hide();
   noteLabel_ = new QLabel(this);
   noteLabel_->setObjectName("noteLabel");
   noteLabel_->setWordWrap(true);
@@ -142,11 +156,16 @@ PatternsPage::PatternsPage(QWidget* parent) : QWidget(parent) {
   connect(filterTimer_, &QTimer::timeout, this, filter);
   connect(filterBox_, &QLineEdit::textChanged, filterTimer_, qOverload<>(&QTimer::start));
   connect(classBox_, &QComboBox::currentIndexChanged, this, filter);
+  connect(modelBox_, &QComboBox::activated, this, [this](int k) {
+    showClassCaptions();
+    emit classModelChosen(k);
+  });
   connect(patternView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &PatternsPage::showCovered);
 
   auto* top = new QHBoxLayout();
   top->setContentsMargins(4, 4, 4, 0);
+  top->addWidget(modelBox_);
   top->addWidget(filterBox_, 2);
   top->addWidget(classBox_);
   top->addWidget(noteLabel_, 3);
@@ -179,6 +198,36 @@ void PatternsPage::clearFilters() {
   const QSignalBlocker blockClass(classBox_);
   filterBox_->clear();
   classBox_->setCurrentIndex(0);
+}
+
+void PatternsPage::setClassModels(const QStringList& classes, int shown) {
+  const QSignalBlocker block(modelBox_);
+  classModels_ = classes;
+  modelBox_->clear();
+  for (const QString& c : classes) modelBox_->addItem("Model of class " + c);
+  modelBox_->setVisible(!classes.isEmpty());
+  if (!classes.isEmpty()) modelBox_->setCurrentIndex(std::clamp(shown, 0, int(classes.size()) - 1));
+  showClassCaptions();
+}
+
+int PatternsPage::classModelShown() const {
+  return classModels_.isEmpty() ? -1 : modelBox_->currentIndex();
+}
+
+void PatternsPage::showClassModel(int k) {
+  if (k < 0 || k >= classModels_.size() || k == modelBox_->currentIndex()) return;
+  const QSignalBlocker block(modelBox_);
+  modelBox_->setCurrentIndex(k);
+  showClassCaptions();
+}
+
+void PatternsPage::showClassCaptions() {
+  const int k = classModelShown();
+  const QString positive = k < 0 ? QString("1") : classModels_[k];
+  const QString negative = k < 0 ? QString("0") : QString("other");
+  patterns_->setClassCaptions(positive, negative);
+  classBox_->setItemText(1, k < 0 ? QString("Positive (1)") : "Class " + positive);
+  classBox_->setItemText(2, k < 0 ? QString("Negative (0)") : QString("Other classes"));
 }
 
 void PatternsPage::showCovered() {

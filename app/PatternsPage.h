@@ -31,6 +31,9 @@ class PatternTableModel : public QAbstractTableModel {
   // Keeps the patterns of a class (1, 0, or -1 for both) whose name is `text` or that have a
   // condition on an attribute whose name contains it (letter case aside); the sort stays.
   void setFilter(int cls, const QString& text);
+  // What the Class column calls the two sides: "1" and "0", or for the model of one class of
+  // several, that class and "other".
+  void setClassCaptions(const QString& positive, const QString& negative);
   // The pattern shown in a row.
   std::int32_t pattern(int row) const { return shown_[static_cast<std::size_t>(row)]; }
 
@@ -48,6 +51,8 @@ class PatternTableModel : public QAbstractTableModel {
   std::vector<std::int32_t> shown_;  // those the filter keeps, in that order
   int filterClass_ = -1;
   QString filterText_;
+  QString positiveCaption_ = "1";
+  QString negativeCaption_ = "0";
 };
 
 class PatternsPage : public QWidget {
@@ -62,12 +67,27 @@ class PatternsPage : public QWidget {
   // Empties the filter and shows both classes again: what was typed for one model means
   // nothing for the next.
   void clearFilters();
+  // A model per class: the classes, whose models the model box offers (none hides it); the
+  // model shown is that of `shown`.
+  void setClassModels(const QStringList& classes, int shown = 0);
+  // The class whose model is shown, or -1 for a two-class model.
+  int classModelShown() const;
+  // Says which class's model the patterns shown are, without asking for another.
+  void showClassModel(int k);
+
+ signals:
+  // The user chose the model of class k in the model box.
+  void classModelChosen(int k);
 
  private:
+  void showClassCaptions();
+
   void showCovered();
 
   QLineEdit* filterBox_;
   QComboBox* classBox_;
+  QComboBox* modelBox_;  // a model per class: which class's model is shown
+  QStringList classModels_;
   QLabel* noteLabel_;
   QTableView* patternView_;
   PatternTableModel* patterns_;

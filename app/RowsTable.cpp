@@ -13,6 +13,12 @@ void RowsTableModel::setRows(std::vector<ScoredRow> rows, std::int32_t undecided
   endResetModel();
 }
 
+void RowsTableModel::setForecastNames(const ForecastNames& names) {
+  beginResetModel();
+  names_ = names;
+  endResetModel();
+}
+
 void RowsTableModel::setUndecidedAs(std::int32_t undecidedAs) {
   beginResetModel();
   undecidedAs_ = undecidedAs;
@@ -44,11 +50,13 @@ QVariant RowsTableModel::data(const QModelIndex& index, int role) const {
       case Class:
         return fromUtf8(row.classField);
       case Forecast:
+        if (!row.forecastName.empty()) return fromUtf8(row.forecastName);
         if (forecast == kOtherClass) return QString("undecided");
-        return QString::number(forecast) + (row.score == 0 ? " (rule)" : "");
+        return fromUtf8(forecast == 1 ? names_.positive : names_.negative) +
+               (row.score == 0 ? " (rule)" : "");
       case Score:
         if (role == kSortRole) return row.score;
-        return fromUtf8(numberText(row.score, format_));
+        return fromUtf8(readableNumber(row.score, format_));
       case Result:
         return verdict == RowVerdict::Right   ? QString("right")
                : verdict == RowVerdict::Wrong ? QString("wrong")

@@ -25,6 +25,8 @@ class RowsTableModel : public QAbstractTableModel {
   // The undecided rule changed: the forecasts of score 0 change with it.
   void setUndecidedAs(std::int32_t undecidedAs);
   void clear() { setRows({}, kOtherClass, format_); }
+  // What the forecasts 1 and 0 are called: the table's classes.
+  void setForecastNames(const ForecastNames& names);
   bool isWrong(int row) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -36,6 +38,7 @@ class RowsTableModel : public QAbstractTableModel {
   std::vector<ScoredRow> rows_;
   std::int32_t undecidedAs_ = kOtherClass;
   NumberFormat format_;
+  ForecastNames names_;
 };
 
 // Passes every row, or with wrongOnly the wrong ones alone.

@@ -66,6 +66,17 @@ RunHistoryView::RunHistoryView(QWidget* parent, const NumberFormat& format)
   layout->addWidget(sourceLabel_);
   layout->addWidget(split, 1);
   connect(table_, &QTableWidget::itemSelectionChanged, this, &RunHistoryView::compareSelected);
+  connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+    const QTableWidgetItem* item = table_->item(row, 0);
+    if (item == nullptr) return;
+    const int run = item->data(Qt::UserRole).toInt();
+    if (run >= 0 && static_cast<std::size_t>(run) < runs_.size()) {
+      emit runChosen(runs_[static_cast<std::size_t>(run)]);
+    }
+  });
+  table_->setToolTip(
+      "Double-click a run to open its table and model again (an apply is run "
+      "again, which gives its forecasts back).");
 }
 
 void RunHistoryView::showHistory(const RunHistory& history, const QString& source) {

@@ -1,5 +1,6 @@
 // The Evaluation tab's run history: every build, apply, cross-validation and tuning run kept in
-// the data's folder, as a table; two runs selected are shown side by side.
+// the data's folder, as a table; two runs selected are shown side by side, and a double-click
+// opens a run's table and model again.
 #pragma once
 
 #include <QWidget>
@@ -24,6 +25,10 @@ class RunHistoryView : public QWidget {
   void addRun(const RunRecord& run);
   // What the comparison pane shows.
   QString comparisonText() const;
+
+ signals:
+  // A run was double-clicked: the window opens its table and model again.
+  void runChosen(const RunRecord& run);
 
  private:
   void showRun(int row, const RunRecord& run);

@@ -66,7 +66,9 @@ void WorkbenchWindow::crossValidate() {
   const NumberFormat format = numberFormat();
   const std::optional<LearningParameters> parameters = readBoxes(panel_->boxTexts(), format);
   if (!parameters) return;
-  const std::string table = toUtf8(dataBox_->toPlainText());
+  const std::optional<std::string> training = trainingText();
+  if (!training) return;
+  const std::string table = *training;
   ValidationOptions options = evaluationPage_->validationOptions();
   const TableReadingTaken reading = takeReading(table);
   options.reading = reading.reading;
@@ -99,7 +101,9 @@ void WorkbenchWindow::crossValidate() {
 
 void WorkbenchWindow::tune() {
   if (waitsForJob("Tuning", [this] { tune(); })) return;
-  const std::string table = toUtf8(dataBox_->toPlainText());
+  const std::optional<std::string> training = trainingText();
+  if (!training) return;
+  const std::string table = *training;
   const NumberFormat format = numberFormat();
   TuningGrid grid;
   try {

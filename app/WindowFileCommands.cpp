@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 
 #include "ApplyModel.h"
+#include "ClassModels.h"
 #include "DroppedFile.h"
 #include "EvaluationPage.h"
 #include "ImportDialog.h"
@@ -20,6 +21,7 @@
 #include "ParameterPanel.h"
 #include "QtText.h"
 #include "TableFile.h"
+#include "TableBar.h"
 #include "TableIntake.h"
 #include "TextFile.h"
 #include "WindowLook.h"
@@ -50,8 +52,9 @@ FileDialogRequest WorkbenchWindow::fileRequest(const QString& title, const QStri
                                                const QString& initialFileName,
                                                const QString& suffix, bool save) const {
   const QString folder = WindowSettings::lastFolder();
-  return {title,  filter, initialFileName,
-          suffix, save,   QFileInfo(folder).isDir() ? folder : QString()};
+  return {title,    filter, initialFileName,
+          suffix,   save,   QFileInfo(folder).isDir() ? folder : QString(),
+          QString()};
 }
 
 QString WorkbenchWindow::tableDescription() const {
@@ -61,12 +64,17 @@ QString WorkbenchWindow::tableDescription() const {
 
 void WorkbenchWindow::updateTitle() {
   const bool edited = dataBox_->document()->isModified();
-  if (dataFile_.isEmpty() && !edited) {
+  // The test table is named beside the training table when it is a file of its own.
+  const QString test = tableBar_->test() == TableBar::Test::File
+                           ? ", test " + QFileInfo(testFile_).fileName()
+                           : QString();
+  if (dataFile_.isEmpty() && !edited && test.isEmpty()) {
     setWindowTitle(kTitle);
     return;
   }
   const QString name = dataFile_.isEmpty() ? QString("untitled") : QFileInfo(dataFile_).fileName();
-  setWindowTitle(name + (edited ? "*" : "") + " - " + kTitle);
+  setWindowTitle(name + (edited ? "*" : "") + (test.isEmpty() ? QString() : " (training)" + test) +
+                 " - " + kTitle);
 }
 
 bool WorkbenchWindow::mayDiscardEdits() {
@@ -140,7 +148,7 @@ void WorkbenchWindow::readDataFile(const QString& path) {
   }
   dataFile_ = QFileInfo(path).absoluteFilePath();
   dataBox_->document()->setModified(false);
-  updateTitle();
+  showTables();
   WindowSettings::addRecentFile(path);
   WindowSettings::setLastFolder(QFileInfo(path).absolutePath());
   // What was judged or counted on the earlier table says so; the patterns are counted again
@@ -168,7 +176,7 @@ void WorkbenchWindow::saveTable() {
   }
   dataFile_ = QFileInfo(*chosen).absoluteFilePath();
   dataBox_->document()->setModified(false);
-  updateTitle();
+  showTables();
   WindowSettings::addRecentFile(*chosen);
   WindowSettings::setLastFolder(QFileInfo(*chosen).absolutePath());
   statusBar_->showMessage("Table saved to " + QDir::toNativeSeparators(dataFile_) + ".");
@@ -186,9 +194,15 @@ void WorkbenchWindow::saveForecast() {
   if (!chosen) return;
   // With the class each line forecasts when the lines are the last Apply Model's, by the
   // undecided rule chosen now.
+  // Otherwise (a model per class, whose lines hold their forecast, or lines typed in) the
+  // lines under their header.
   QStringList saved;
   if (forecast_.lines.empty()) {
-    saved = QStringList{"Name,Class,Score"} + lines;
+    saved = QStringList{forecastHeader_};
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      saved << (forecastColumn_.size() == lines.size() ? lines[i] + "," + forecastColumn_[i]
+                                                       : lines[i]);
+    }
   } else {
     const std::int32_t undecidedAs = evaluationPage_->undecidedClassFor(
         trainingClassesModel_ == forecastModel_ ? trainingClasses_ : std::nullopt);
@@ -221,12 +235,18 @@ void WorkbenchWindow::exportModel(ExportLanguage language) {
       {"Export Model as SQL", "SQL Files (*.sql);;All Files (*)", "sql"}};
   const Kind& kind = kinds[static_cast<int>(language)];
   const QString shownName = panel_->modelName();
-  const auto chosen = chooseFile_(fileRequest(kind.title, kind.filter,
-                                              QFileInfo(shownName).fileName() + "." + kind.suffix,
-                                              kind.suffix, true));
+  FileDialogRequest request =
+      fileRequest(kind.title, kind.filter, QFileInfo(shownName).fileName() + "." + kind.suffix,
+                  kind.suffix, true);
+  request.acceptLabel = "Export";
+  const auto chosen = chooseFile_(request);
   if (!chosen) return;
   const std::string name = modelName();
   const std::string output = toUtf8(*chosen);
+  if (hasClassModels(name)) {
+    exportClassModels(language, output);
+    return;
+  }
   const NumberFormat format = numberFormat();
   using Written = std::vector<std::string>;
   startJob<Written>(

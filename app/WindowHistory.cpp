@@ -23,8 +23,7 @@ void WorkbenchWindow::showRunHistory() {
 
 void WorkbenchWindow::recordRun(RunRecord run) {
   run.time = timeNow();
-  run.table = dataFile_.isEmpty() ? "the data box" : toUtf8(QFileInfo(dataFile_).fileName());
-  if (dataBox_->document()->isModified()) run.table += " (edited)";
+  if (run.table.empty()) run.table = toUtf8(runTableName());
   evaluationPage_->history()->addRun(run);
   try {
     appendRun(toUtf8(historyPath()), run);

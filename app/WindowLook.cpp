@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>
+#include <iterator>
 
 #include "QtText.h"
 
@@ -50,4 +51,12 @@ QString displayText(const std::string& text) {
   QString shown = fromUtf8(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return shown;
+}
+
+QColor classColour(int k) {
+  static const QColor palette[] = {
+      QColor(0, 114, 178),  QColor(230, 159, 0),   QColor(0, 158, 115),  QColor(213, 94, 0),
+      QColor(86, 180, 233), QColor(204, 121, 167), QColor(240, 228, 66), QColor(0, 0, 0)};
+  constexpr int size = static_cast<int>(std::size(palette));
+  return palette[((k % size) + size) % size];
 }

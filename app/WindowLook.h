@@ -19,5 +19,9 @@ QFont proportionalFont();
 
 // A text box that neither wraps nor takes the Tab key, in black on `background`.
 QPlainTextEdit* plainTextBox(QWidget* parent, const QColor& background);
+// The colour of the k-th class in charts: a palette that stays apart for colour-blind eyes
+// (Okabe and Ito's eight), repeated past eight classes.
+QColor classColour(int k);
+
 // Text boxes show files with their line ends made plain.
 QString displayText(const std::string& text);

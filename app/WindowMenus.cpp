@@ -19,6 +19,8 @@ WindowMenus::WindowMenus(WorkbenchWindow* window) : QObject(window), window_(win
   file->setObjectName("fileMenu");
   connect(add(file, "&Open Data...", "openDataAction", QKeySequence::Open), &QAction::triggered, w,
           &WorkbenchWindow::openData);
+  connect(add(file, "Open &Test Table...", "openTestAction", QKeySequence()), &QAction::triggered,
+          w, &WorkbenchWindow::openTestTable);
   recentMenu_ = file->addMenu("Open &Recent");
   recentMenu_->setObjectName("recentMenu");
   commands_ << recentMenu_->menuAction();

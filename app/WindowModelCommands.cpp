@@ -3,9 +3,11 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "ApplyModel.h"
 #include "BuildModel.h"
+#include "ClassModels.h"
 #include "Evaluation.h"
 #include "EvaluationPage.h"
 #include "ExplanationPanel.h"
@@ -16,6 +18,7 @@
 #include "ParameterPanel.h"
 #include "PatternRules.h"
 #include "PatternSelection.h"
+#include "PatternsPage.h"
 #include "QtText.h"
 #include "RunHistory.h"
 #include "StoredPatternCounts.h"
@@ -48,6 +51,7 @@ struct ApplyOutcome {
   QString warnings;
   QString modelSize;  // "Model: 3 positive and 2 negative patterns, 9 conditions in all"
   PatternCounts counts;
+  ForecastNames names;  // what the forecasts 1 and 0 are called
 };
 
 // The observation lines of a table text: its lines but the header, the empty ones left out.
@@ -80,7 +84,9 @@ void WorkbenchWindow::buildModel() {
   taken.format = numberFormat();
   const std::optional<LearningParameters> parameters = readBoxes(panel_->boxTexts(), taken.format);
   if (!parameters) return;
-  const std::string table = toUtf8(dataBox_->toPlainText());
+  const std::optional<std::string> training = trainingText();
+  if (!training) return;
+  const std::string table = *training;
   const TableReadingTaken reading = takeReading(table);
   taken.reading = reading.reading;
   taken.source = reading.source;
@@ -89,6 +95,11 @@ void WorkbenchWindow::buildModel() {
     requireModelName(name);
   } catch (const std::exception& e) {
     reportFailure(e);
+    return;
+  }
+  if (!mayReplaceModel(name)) {
+    statusBar_->showMessage("Build Model not started: model " + panel_->modelName() +
+                            " keeps its files. Give the new model another name.");
     return;
   }
   rememberModel(name);
@@ -163,57 +174,88 @@ void WorkbenchWindow::buildModel() {
         run.negativePatterns = outcome.counts.negative;
         run.seconds = statusBar_->secondsTaken();
         recordRun(run);
-        wantPatterns({modelFullName_, table, taken.format, false, true});
+        takeClassModels(modelFullName_);
+        wantPatterns({shownModelOf(modelFullName_), table, taken.format, false, true});
       });
 }
 
 void WorkbenchWindow::loadModel() {
   if (waitsForJob("Load Model", [this] { loadModel(); })) return;
-  const auto chosen =
-      chooseFile_(fileRequest("Load Model", "Model Files (*.MOD)", "*.MOD", "MOD", false));
-  if (!chosen) return;
-  enterFolderOf(*chosen);
-  WindowSettings::setLastFolder(QFileInfo(*chosen).absolutePath());
-  panel_->setModelName(fromUtf8(modelNameOfFile(toUtf8(*chosen))));
+  const auto chosen = chooseFile_(fileRequest(
+      "Load Model", "Model Files (*.MOD *.CLS);;A Model per Class (*.CLS);;All Files (*)",
+      "*.MOD *.CLS", "MOD", false));
+  if (chosen) loadModelFile(*chosen);
+}
+
+void WorkbenchWindow::loadModelFile(const QString& chosen, std::function<void()> then) {
+  enterFolderOf(chosen);
+  WindowSettings::setLastFolder(QFileInfo(chosen).absolutePath());
+  panel_->setModelName(fromUtf8(modelNameOfFile(toUtf8(chosen))));
   const std::string name = toUtf8(panel_->modelName());
   rememberModel(name);
   // Undecided rows go to the larger class of the training table only when this window built
   // the model from it.
   if (trainingClassesModel_ != modelFullName_) trainingClasses_.reset();
   panel_->showBuildNote(QString());  // said of the last build
-  // The tabs before a file that cannot be read show the new model; the rest keep theirs.
+  takeClassModels(modelFullName_);
+  // The tabs before a file that cannot be read show the new model; the rest keep theirs. Of a
+  // model per class, the files of the class's model the Patterns tab shows.
+  const std::string shown = shownModelOf(modelFullName_);
+  const ClassModelNames classModels = classModels_;
   const std::string table = toUtf8(dataBox_->toPlainText());
   const NumberFormat format = numberFormat();
   startJob<LoadOutcome>(
-      [this, name](CommandJob& job) {
+      [this, shown, classModels](CommandJob& job) {
         for (const ModelFileKind kind : kModelFileKinds) {
-          postFile(job, kind, modelFileName(name, kind));
+          postFile(job, kind, modelFileName(shown, kind));
         }
-        return LoadOutcome{storedPatternCounts(name), modelSetMismatch(name)};
+        if (classModels.models.empty()) {
+          return LoadOutcome{storedPatternCounts(shown), modelSetMismatch(shown)};
+        }
+        LoadOutcome outcome{storedClassModelCounts(classModels), {}};
+        for (const std::string& model : classModels.models) {
+          const std::string mismatch = modelSetMismatch(model);
+          if (!mismatch.empty()) outcome.mismatch += messageWithFullStop(mismatch) + " ";
+        }
+        return outcome;
       },
-      [this](LoadOutcome& outcome) {
+      [this, classModels, then](LoadOutcome& outcome) {
         QString message = outcome.mismatch.empty()
                               ? QString()
                               : fromUtf8(messageWithFullStop(outcome.mismatch)) + " ";
         if (outcome.counts) {
           panel_->showCounts(*outcome.counts);
-          message += QString("Model %1 loaded: %2 positive and %3 negative patterns.")
-                         .arg(QDir::toNativeSeparators(fromUtf8(modelFullName_)))
+          message +=
+              QString("Model %1 loaded").arg(QDir::toNativeSeparators(fromUtf8(modelFullName_)));
+          if (!classModels.models.empty()) {
+            message += QString(" (a model per class, %1 classes)").arg(classModels.classes.size());
+          }
+          message += QString(": %1 positive and %2 negative patterns.")
                          .arg(outcome.counts->positive)
                          .arg(outcome.counts->negative);
         }
         statusBar_->showMessage(message);
+        if (then) QTimer::singleShot(0, this, then);
       });
   // Read by the full path, which a later Open Data from another folder does not change.
-  wantPatterns({modelFullName_, table, format, false, true});
+  wantPatterns({shown, table, format, false, true});
 }
 
 void WorkbenchWindow::applyModel() {
   if (waitsForJob("Apply Model", [this] { applyModel(); })) return;
-  const std::string table = toUtf8(dataBox_->toPlainText());
+  const std::optional<std::string> test = testText();
+  if (!test) return;
+  const std::string table = *test;
   const std::string name = modelName();
   const QString shownName = panel_->modelName();
   const NumberFormat format = numberFormat();
+  explanationPanel_->setModelCaption(QString());
+  if (hasClassModels(name)) {
+    applyClassModels(name, table, shownName, format);
+    return;
+  }
+  appliedClassModels_ = {};
+  appliedForecasts_.clear();
   // Apply reads the model again, and its patterns are counted on the scored table after it.
   releasePatterns();
   startJob<ApplyOutcome>(
@@ -263,7 +305,7 @@ void WorkbenchWindow::applyModel() {
         report.scored = [&](const std::string& rowName, const std::string& classField,
                             double score) {
           outcome.scored.push_back(
-              {rowName, classField, evaluationClass(classField, format), score});
+              {rowName, classField, evaluationClass(classField, format), score, ""});
           outcome.forecast.scores.push_back(score);
         };
         try {
@@ -273,7 +315,9 @@ void WorkbenchWindow::applyModel() {
           throw;
         }
         send();
-        outcome.forecast.layout = storedLayout(name);  // names the classes forecast
+        const std::optional<TableLayout> layout = storedLayout(name);
+        outcome.forecast.layout = layout;  // names the classes forecast
+        outcome.names = forecastNames(layout ? &*layout : nullptr);
         job.reportProgress(scored, scored);
         job.post([this] { forecastBox_->moveCursor(QTextCursor::Start); });  // the first lines
         return outcome;
@@ -284,8 +328,17 @@ void WorkbenchWindow::applyModel() {
         forecastModel_ = name;
         const std::optional<ClassCounts> training =
             trainingClassesModel_ == name ? trainingClasses_ : std::nullopt;
+        evaluationPage_->setForecastNames(outcome.names);
+        // The saved Forecast gets the class each score forecasts (0: undecided).
+        forecastHeader_ = "Name,Class,Score,Forecast";
+        forecastColumn_.clear();
+        for (const ScoredRow& row : outcome.scored) {
+          forecastColumn_ << (row.score > 0   ? fromUtf8(outcome.names.positive)
+                              : row.score < 0 ? fromUtf8(outcome.names.negative)
+                                              : QString("undecided"));
+        }
         const Metrics metrics = evaluationPage_->showTestSet(
-            "Model " + shownName + " applied to " + tableDescription(), std::move(outcome.scored),
+            "Model " + shownName + " applied to " + testDescription(), std::move(outcome.scored),
             training, outcome.modelSize, format);
         const std::string decided = undecidedSentence(metrics);
         statusBar_->showMessage(outcome.warnings + QString("%1 lines scored.").arg(lines) +
@@ -293,6 +346,9 @@ void WorkbenchWindow::applyModel() {
         RunRecord run;
         run.kind = "apply";
         run.model = toUtf8(QFileInfo(fromUtf8(name)).fileName());
+        if (!testFile_.isEmpty() && testDescription().startsWith("the test table")) {
+          run.table = toUtf8(QFileInfo(testFile_).fileName());
+        }
         run.positivePatterns = outcome.counts.positive;
         run.negativePatterns = outcome.counts.negative;
         if (metrics.positives + metrics.negatives > 0) {
@@ -304,7 +360,7 @@ void WorkbenchWindow::applyModel() {
         run.seconds = statusBar_->secondsTaken();
         recordRun(run);
         tabs_->setTabToolTip(tabs_->indexOf(forecastBox_),
-                             "The scores of model " + shownName + " on " + tableDescription());
+                             "The scores of model " + shownName + " on " + testDescription());
         wantPatterns({name, table, format, true});
       },
       "%v of %m lines");

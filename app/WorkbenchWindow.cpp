@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -27,7 +28,9 @@
 #include "ParameterPanel.h"
 #include "PatternsPage.h"
 #include "QtText.h"
+#include "RunHistoryView.h"
 #include "SampleTable.h"
+#include "TableBar.h"
 #include "WindowLook.h"
 #include "WindowMenus.h"
 
@@ -37,7 +40,9 @@ WorkbenchWindow::WorkbenchWindow(QWidget* parent)
   setWindowTitle("Rule-Based Inductive Learning");
   resize(1017, 565);
   setFont(proportionalFont());
-  chooseFile_ = [this](const FileDialogRequest& request) { return openFileDialog(this, request); };
+  chooseFile_ = [this](const FileDialogRequest& request) {
+    return request.save ? saveFileDialog(this, request) : openFileDialog(this, request);
+  };
   showError_ = [this](const QString& message) { errorBox(this, message); };
   askToCancel_ = [this] { return askToCancelAndClose(this); };
   ask_ = [this](const QString& question) { return askYesNo(this, question); };
@@ -47,6 +52,7 @@ WorkbenchWindow::WorkbenchWindow(QWidget* parent)
   dataBox_->setObjectName("dataBox");
   dataBox_->setPlainText(fromUtf8(sampleTable()));
   panel_ = new ParameterPanel(this);
+  tableBar_ = new TableBar(this);
   makePages();
 
   // The first handle lies at the panel's top edge and moves nothing; the second, below the
@@ -57,7 +63,14 @@ WorkbenchWindow::WorkbenchWindow(QWidget* parent)
   splitter->setChildrenCollapsible(false);
   splitter->addWidget(dataBox_);
   splitter->addWidget(panel_);
-  splitter->addWidget(tabs_);
+  // The tabs under the bar that names the training and the test table.
+  auto* results = new QWidget(this);
+  auto* resultsLayout = new QVBoxLayout(results);
+  resultsLayout->setContentsMargins(0, 0, 0, 0);
+  resultsLayout->setSpacing(0);
+  resultsLayout->addWidget(tableBar_);
+  resultsLayout->addWidget(tabs_, 1);
+  splitter->addWidget(results);
   splitter->handle(1)->setEnabled(false);
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 0);
@@ -96,6 +109,13 @@ WorkbenchWindow::WorkbenchWindow(QWidget* parent)
   connect(panel_, &ParameterPanel::buildModelClicked, this, &WorkbenchWindow::buildModel);
   connect(panel_, &ParameterPanel::loadModelClicked, this, &WorkbenchWindow::loadModel);
   connect(panel_, &ParameterPanel::applyModelClicked, this, &WorkbenchWindow::applyModel);
+  connect(tableBar_, &TableBar::openTestClicked, this, &WorkbenchWindow::openTestTable);
+  connect(tableBar_, &TableBar::testChanged, this, &WorkbenchWindow::updateTitle);
+  connect(tableBar_, &TableBar::foldToggled, this, [this](bool shown) {
+    dataBox_->setVisible(shown);
+    panel_->setVisible(shown);
+  });
+  showTables();
 }
 
 WorkbenchWindow::~WorkbenchWindow() = default;
@@ -103,12 +123,25 @@ WorkbenchWindow::~WorkbenchWindow() = default;
 void WorkbenchWindow::makePages() {
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName("tabs");
-  filePages_ = std::make_unique<ModelFilePages>(tabs_);
   forecastBox_ = plainTextBox(tabs_, palette().color(QPalette::ToolTipBase));
   forecastBox_->setFont(tabFont());
   forecastBox_->setObjectName("forecastBox");
+  // What to do first, until Apply Model writes the forecasts here.
+  forecastBox_->setPlaceholderText(
+      "To start:\n"
+      "  - File > Open Data (Ctrl+O) opens a table of your own: CSV, text or ARFF, with two or "
+      "more classes;\n"
+      "  - or use the sample table in the data box above as it is.\n"
+      "Then Build Model learns from it, and Apply Model writes one forecast per row here "
+      "(File > Open Test Table... scores another table).\n"
+      "Double-click a forecast to see why it got its score; the Evaluation tab says how good the "
+      "model is, Patterns lists its rules.");
   tabs_->addTab(forecastBox_, "Forecast");
   connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+    // Why this score? belongs to the Forecast and the rows of the Evaluation tab.
+    if (tabs_->currentWidget() != forecastBox_ && tabs_->currentWidget() != evaluationPage_) {
+      explanationPanel_->hide();
+    }
     readWantedPatterns();
     readWantedDataSummary();
   });
@@ -120,12 +153,37 @@ void WorkbenchWindow::makePages() {
   connect(evaluationPage_, &EvaluationPage::tuneClicked, this, &WorkbenchWindow::tune);
   connect(evaluationPage_, &EvaluationPage::useClicked, this, &WorkbenchWindow::useTunedParameters);
   connect(evaluationPage_, &EvaluationPage::rowChosen, this, &WorkbenchWindow::explainRow);
+  connect(evaluationPage_->history(), &RunHistoryView::runChosen, this,
+          &WorkbenchWindow::reopenRun);
   patternsPage_ = new PatternsPage(tabs_);
   patternsPage_->setObjectName("patternsPage");
   tabs_->addTab(patternsPage_, "Patterns");
+  connect(patternsPage_, &PatternsPage::classModelChosen, this, [this](int k) {
+    if (k < 0 || static_cast<std::size_t>(k) >= classModels_.models.size()) return;
+    // Counted on the table Apply Model scored when that was this model, else on the data box.
+    const bool applied = appliedClassModels_.models == classModels_.models;
+    const std::string model = classModels_.models[static_cast<std::size_t>(k)];
+    wantPatterns({model, applied ? appliedTable_ : toUtf8(dataBox_->toPlainText()),
+                  applied ? appliedFormat_ : numberFormat(), applied});
+    for (const ModelFileKind kind : kModelFileKinds) {
+      try {
+        filePages_->show(kind, loadTabContent(modelFileName(model, kind)));
+      } catch (const std::exception&) {
+        // A file that cannot be read leaves its tab as it was; Load Model says why.
+      }
+    }
+  });
   dataPage_ = new DataPage(tabs_, numberFormat_);
   dataPage_->setObjectName("dataPage");
   tabs_->addTab(dataPage_, "Data");
+  // The model's four files as they are written, one click away behind the views that read
+  // as tables and rules.
+  auto* fileTabs = new QTabWidget(tabs_);
+  fileTabs->setObjectName("fileTabs");
+  filePages_ = std::make_unique<ModelFilePages>(fileTabs);
+  tabs_->addTab(fileTabs, "Model Files");
+  tabs_->setTabToolTip(tabs_->indexOf(fileTabs),
+                       "NAME.MOD, NAME.PAT, NAME.DES and NAME.GRD of the model built or loaded");
   explanationPanel_ = new ExplanationPanel(this);
   explanationPanel_->setObjectName("explanationPanel");
   forecastBox_->installEventFilter(this);
@@ -195,6 +253,7 @@ void WorkbenchWindow::explainForecastLine() {
 }
 
 void WorkbenchWindow::explainRow(std::size_t line) {
+  if (explainClassRow(line)) return;
   if (explanationPanel_->hasSource()) {
     explanationPanel_->explain(line);
   } else if (patternsWanted_ && patternsWanted_->forExplanations) {
@@ -221,13 +280,19 @@ bool WorkbenchWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
   }
-  // A line selected by the user, with the mouse or the keys, is explained once the cursor has
-  // moved to it; the lines that Apply Model writes move the cursor too, and are not.
+  // Why this score? opens only when asked: a double-click on a Forecast line, or Enter on the
+  // line that holds the cursor. A click, the arrow keys and Esc leave it closed.
   const QEvent::Type type = event->type();
-  const bool mouse = watched == forecastBox_->viewport() &&
-                     (type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick);
-  const bool keys = watched == forecastBox_ && type == QEvent::KeyRelease;
-  if (mouse || keys) QTimer::singleShot(0, this, &WorkbenchWindow::explainForecastLine);
+  const bool mouse = watched == forecastBox_->viewport() && type == QEvent::MouseButtonDblClick;
+  bool keys = false;
+  if (watched == forecastBox_ && type == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    keys = key == Qt::Key_Return || key == Qt::Key_Enter;
+  }
+  if (mouse || keys) {
+    QTimer::singleShot(0, this, &WorkbenchWindow::explainForecastLine);
+    if (keys) return true;  // the box is read-only; Enter only asks
+  }
   return QWidget::eventFilter(watched, event);
 }
 

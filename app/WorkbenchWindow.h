@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ApplyModel.h"
+#include "ClassModels.h"
 #include "CommandJob.h"
 #include "CrossValidation.h"
 #include "Dialogs.h"
@@ -30,6 +31,7 @@ class ModelFilePages;
 class DataPage;
 class ParameterPanel;
 class PatternsPage;
+class TableBar;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -83,6 +85,14 @@ class WorkbenchWindow : public QWidget {
   void exportModel(ExportLanguage language);
   void buildModel();
   void loadModel();
+  // Opens a file as the test table, which Apply Model scores (WindowTables.cpp).
+  void openTestTable();
+  void openTestTableFile(const QString& path);
+  // Load Model of a chosen NAME.MOD or NAME.CLS; `then` runs once it is loaded.
+  void loadModelFile(const QString& path, std::function<void()> then = {});
+  // A run of the history opened again: its table (the training table, or for an apply the
+  // test table) and its model; an apply is run again, which shows its forecasts.
+  void reopenRun(const RunRecord& run);
   void applyModel();
   // The Evaluation tab's commands.
   void crossValidate();
@@ -160,6 +170,36 @@ class WorkbenchWindow : public QWidget {
   void explainForecastLine();
   void explainRow(std::size_t row);
 
+  // The training table and the test table (WindowTables.cpp). The text Build Model,
+  // Cross-validate and Tune read: the data box, without the rows held out when a share of them
+  // is the test table; nothing when they cannot be held out (the error box has said why).
+  std::optional<std::string> trainingText();
+  // The text Apply Model scores, and how headings name it.
+  std::optional<std::string> testText();
+  QString testDescription() const;
+  // The table a run is recorded with, as the run history names it.
+  QString runTableName() const;
+  // Whether Build Model may write the model's files: they are not there, or the run history
+  // says they were built from this table, or the user lets them be replaced.
+  bool mayReplaceModel(const std::string& name);
+  void showTables();
+
+  // A model per class (WindowClassModels.cpp). Takes in the classes and models of NAME.CLS
+  // when `name` has one (none otherwise): the Patterns tab offers each class's model.
+  void takeClassModels(const std::string& name);
+  // The model whose patterns and files show for `name`: the name itself, or for a model per
+  // class the model of the class chosen in the Patterns tab.
+  std::string shownModelOf(const std::string& name) const;
+  // Apply Model of a model per class: the Forecast lines as `lad apply` writes them, the
+  // figures of every class, and each row's class for Why this score?.
+  void applyClassModels(const std::string& name, const std::string& table, const QString& shownName,
+                        const NumberFormat& format);
+  // Why this score? for a row a model per class scored: its forecast class's model explains it.
+  bool explainClassRow(std::size_t row);
+  // Export Model of a model per class: each class's model as `lad export` writes it, named
+  // after the model, in the chosen folder.
+  void exportClassModels(ExportLanguage language, const std::string& output);
+
   // The run history, kept in the data's folder: shown at start and after Open Data, and a run
   // added at the end of each build, apply, cross-validation and tune.
   QString historyPath() const;
@@ -212,6 +252,9 @@ class WorkbenchWindow : public QWidget {
   JobStatusBar* statusBar_;
   WindowMenus* menus_;
   QString dataFile_;  // the data box's file, or "" for a table typed or the sample
+  TableBar* tableBar_;
+  QString testFile_;  // the test table's file, when it is one
+  std::string testFileText_;
   ImportRunner runImport_;
   // How the data box's table is read, as the import dialog said; empty for a table in the
   // plain form, the sample, and a data box edited into the plain form.
@@ -228,6 +271,17 @@ class WorkbenchWindow : public QWidget {
   std::optional<std::size_t> lineToExplain_;  // waits for the patterns
   QString modelShownName_;  // the name box's text when the model was last built or loaded
   std::string modelFullName_;
+  // The model per class built or loaded last (empty for a two-class model), and that of the
+  // last Apply Model with the class each row was forecast and the table it scored.
+  ClassModelNames classModels_;
+  ClassModelNames appliedClassModels_;
+  std::vector<std::size_t> appliedForecasts_;
+  std::string appliedTable_;
+  // Save Forecast as CSV: the header of the Forecast lines, and what is added to each (the
+  // class a two-class model's score forecasts; a model per class's lines hold it already).
+  QString forecastHeader_ = "Name,Class,Score";
+  QStringList forecastColumn_;
+  NumberFormat appliedFormat_;
   // The classes of the table the model of trainingClassesModel_ was built from in this window.
   std::optional<ClassCounts> trainingClasses_;
   std::string trainingClassesModel_;

@@ -1,5 +1,6 @@
 #include "NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -146,6 +147,23 @@ bool readsBackAs(const std::string& text, double value, const NumberFormat& form
 }
 
 }  // namespace
+
+std::string readableNumber(double value, const NumberFormat& format, int significant) {
+  if (std::isnan(value)) return "n/a";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  char buffer[400];
+  // Rounded to the digits asked for, then the shortest plain decimal of that rounded value.
+  const auto rounded = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                     std::chars_format::scientific, std::max(significant, 1) - 1);
+  double shown = 0;
+  std::from_chars(buffer, rounded.ptr, shown, std::chars_format::scientific);
+  if (shown == 0) return "0";
+  const auto plain = std::to_chars(buffer, buffer + sizeof buffer, shown, std::chars_format::fixed);
+  std::string text(buffer, plain.ptr);
+  const std::size_t point = text.find('.');
+  if (point != std::string::npos) text.replace(point, 1, format.decimalSeparator);
+  return text;
+}
 
 std::string exactNumberText(double value, const NumberFormat& format) {
   std::string text = numberText(value, format);

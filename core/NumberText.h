@@ -24,6 +24,12 @@ std::string numberText(double value, const NumberFormat& format);
 // same text as numberText wherever 15 digits suffice.
 std::string exactNumberText(double value, const NumberFormat& format);
 
+// A number for a person to read: the shortest text that reads back as the value rounded to
+// `significant` significant digits (0.100000000000001 reads "0.1", 0.216666666666667 reads
+// "0.216667"), as a plain decimal without an exponent, with the format's separator. NaN reads
+// "n/a".
+std::string readableNumber(double value, const NumberFormat& format, int significant = 6);
+
 // Reads a 32-bit integer: optional spaces, optional sign, digits, optional spaces. Raises
 // EConvertError "'TEXT' is not a valid integer value" otherwise or when out of range.
 std::int32_t integerFromText(std::string_view text);

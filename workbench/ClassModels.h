@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "BuildModel.h"
+#include "Evaluation.h"
 #include "Model.h"
 #include "NumberText.h"
 #include "TableIntake.h"
@@ -44,6 +47,17 @@ struct LoadedClassModels {
 LoadedClassModels loadClassModels(const std::string& name, const NumberFormat& format,
                                   const std::function<void(const std::string&)>& warning = {});
 
+// The classes NAME.CLS names, in its order, and their models' names with NAME's folder: what a
+// front end lists to show, explain or export one class's model.
+struct ClassModelNames {
+  std::vector<std::string> classes;
+  std::vector<std::string> models;
+};
+ClassModelNames classModelNames(const std::string& name);
+// The pattern counts of every class's model together, read without reading the patterns;
+// nothing when one cannot be read.
+std::optional<PatternCounts> storedClassModelCounts(const ClassModelNames& names);
+
 // Reads NAME.CLS and every model it names (beside it), reads the table by its layout and scores
 // every row with every model.
 ClassForecasts applyClassModels(const std::string& name, const std::string& tableText,
@@ -58,6 +72,16 @@ std::string classForecastLine(const ClassForecasts& forecasts, const ClassForeca
 // score column per class, each field quoted as CSV when it needs it.
 std::string classForecastHeader(const std::vector<std::string>& classes);
 
+// One class's figures: its rows, the rows forecast it, and of those the right ones.
+struct ClassFigures {
+  std::int64_t rows = 0;
+  std::int64_t forecast = 0;
+  std::int64_t correct = 0;
+  double precision = 0;  // correct / forecast; NaN when the class is never forecast
+  double recall = 0;     // correct / rows; NaN when the class has no rows
+  double f1 = 0;         // 0 when the class has neither rows nor forecasts
+};
+
 struct ClassMetrics {
   std::vector<std::string> classes;
   std::vector<std::vector<std::int64_t>> confusion;  // [true class][forecast class]
@@ -67,7 +91,21 @@ struct ClassMetrics {
   double balancedAccuracy = 0;  // the mean of the classes' recalls
   double macroF1 = 0;
   std::vector<double> auc;  // per class, its model's scores one against the rest
+  std::vector<std::vector<RocPoint>> roc;  // per class, the ROC curve of the same
+  std::vector<ClassFigures> perClass;
+  // Means over the classes (an undefined precision or recall counts 0, as in the macro F1),
+  // and means weighted by each class's rows.
+  double macroPrecision = 0;
+  double macroRecall = 0;
+  double weightedPrecision = 0;
+  double weightedRecall = 0;
+  double weightedF1 = 0;
 };
+
+// The classes no judged row is forecast, in the models' order.
+std::vector<std::string> classesNeverForecast(const ClassMetrics& metrics);
+// "Never forecast: A, B (no row scores highest with their models)", or "" when every class is.
+std::string neverForecastWarning(const ClassMetrics& metrics);
 
 // The mean of the classes' AUCs against the rest over those that have one (a class with rows
 // and other rows to rank against); NaN when none has.

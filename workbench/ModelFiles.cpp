@@ -22,10 +22,12 @@ std::string weightsFileName(const std::string& name) {
 
 std::string modelNameOfFile(const std::string& path) {
   std::string name = std::filesystem::path(path).filename().string();
-  const std::string suffix = ".MOD";
-  if (name.size() >= suffix.size() &&
-      name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
-    name.erase(name.size() - suffix.size());
+  for (const std::string suffix : {".MOD", ".CLS"}) {
+    if (name.size() >= suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      name.erase(name.size() - suffix.size());
+      break;
+    }
   }
   return name;
 }

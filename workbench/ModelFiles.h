@@ -16,6 +16,7 @@ constexpr std::array<ModelFileKind, 4> kModelFileKinds = {
 // NAME.WGT: the weights of a weighted model's patterns, beside the four files.
 std::string weightsFileName(const std::string& name);
 
-// The model name of a chosen file: its name without the folder and without a trailing ".MOD"
-// (A.MODEL.MOD gives A.MODEL; a name without ".MOD" at its end is taken whole).
+// The model name of a chosen file: its name without the folder and without a trailing ".MOD",
+// or ".CLS" for the index of a model per class (A.MODEL.MOD gives A.MODEL; a name without
+// either at its end is taken whole).
 std::string modelNameOfFile(const std::string& path);

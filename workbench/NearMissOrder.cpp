@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
+#include <tuple>
 
 double nearMissDistance(const ModelRules& rules, const NearMiss& miss) {
   const double distance = std::fabs(miss.change);
@@ -21,4 +23,18 @@ std::vector<std::size_t> nearMissesBySmallestChange(const ModelRules& rules, con
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return distance[a] < distance[b]; });
   return order;
+}
+
+std::vector<NearMissGroup> nearMissGroups(const ModelRules& rules, const Explanation& e) {
+  std::vector<NearMissGroup> groups;
+  std::map<std::tuple<std::int32_t, bool, double>, std::size_t> groupOf;
+  for (const std::size_t i : nearMissesBySmallestChange(rules, e)) {
+    const NearMiss& m = e.nearMisses[i];
+    const auto key = std::make_tuple(m.condition.attribute, m.raise, m.bound);
+    const auto [at, added] = groupOf.emplace(key, groups.size());
+    if (added) groups.push_back({{}, &m});
+    groups[at->second].misses.push_back(i);
+  }
+  for (NearMissGroup& g : groups) std::sort(g.misses.begin(), g.misses.end());
+  return groups;
 }

@@ -98,8 +98,14 @@ std::vector<std::int32_t> filterPatterns(const PatternTable& t,
       keep[i] = 1;
       return;
     }
-    for (const std::int32_t k : rules.view(j).map) {
-      if (named[static_cast<std::size_t>(k)] != 0) {
+    // Only the conditions the rule shows count: a pattern may name an attribute with bounds
+    // that hold for every value, which its rule leaves out.
+    const PatternView pattern = rules.view(j);
+    for (std::size_t c = 0; c < pattern.size(); ++c) {
+      const auto k = static_cast<std::size_t>(pattern.map[c]);
+      if (named[k] == 0) continue;
+      const auto cuts = static_cast<std::int32_t>(rules.cutpoints(k).size());
+      if (pattern.a[c] > 0 || pattern.b[c] < cuts) {
         keep[i] = 1;
         return;
       }

@@ -114,6 +114,8 @@ void forEachValue(const TableLines& table, const NumberFormat& format, TableSumm
 
 namespace {
 
+std::size_t binOf(const AttributeSummary& s, double v);
+
 // The ranges, means and histograms by class of the summary's attributes. `each(count, take)`
 // calls take(row, attribute, value) for every known value, counting the missing and other
 // fields in the summary when `count` is set; it is called twice, for the range and then for
@@ -140,14 +142,17 @@ void summarizeValues(TableSummary& summary, const std::vector<std::int32_t>& cla
   }
   each(false, [&](std::size_t r, std::size_t a, double v) {
     AttributeSummary& s = summary.attributes[a];
-    const double width = s.maximum - s.minimum;
-    std::size_t bin = 0;
-    if (width > 0) {
-      bin = std::min(n - 1,
-                     static_cast<std::size_t>((v - s.minimum) / width * static_cast<double>(n)));
-    }
-    (classes[r] == 1 ? s.positive : classes[r] == 0 ? s.negative : s.other)[bin] += 1;
+    (classes[r] == 1 ? s.positive : classes[r] == 0 ? s.negative : s.other)[binOf(s, v)] += 1;
   });
+}
+
+// The bin of a value among the attribute's bins (as many as its `positive`).
+std::size_t binOf(const AttributeSummary& s, double v) {
+  const std::size_t n = s.positive.size();
+  const double width = s.maximum - s.minimum;
+  if (!(width > 0)) return 0;
+  return std::min(n - 1,
+                  static_cast<std::size_t>((v - s.minimum) / width * static_cast<double>(n)));
 }
 
 void countClass(TableSummary& summary, std::int32_t cls) {
@@ -212,5 +217,21 @@ TableSummary summarizeTable(const ReadTable& table, int bins) {
       }
     }
   });
+  // Three or more classes: each class's rows in its own bins too.
+  if (!summary.classes.empty()) {
+    for (AttributeSummary& s : summary.attributes) {
+      s.byClass.assign(known.size(), std::vector<std::int64_t>(s.positive.size(), 0));
+    }
+    for (std::size_t r = 0; r < table.values.size(); ++r) {
+      const std::int32_t k = table.classIndex(r);
+      if (k < 0) continue;
+      for (std::size_t a = 0; a < names.size() && a < table.values[r].size(); ++a) {
+        const double v = table.values[r][a];
+        if (std::isnan(v)) continue;
+        AttributeSummary& s = summary.attributes[a];
+        s.byClass[static_cast<std::size_t>(k)][binOf(s, v)] += 1;
+      }
+    }
+  }
   return summary;
 }

@@ -50,6 +50,9 @@ struct AttributeSummary {
   // Counts of the values in equal bins from minimum to maximum, by the row's class (the
   // maximum falls in the last bin; all in the first when every value is the same).
   std::vector<std::int64_t> positive, negative, other;
+  // With three or more classes, the same bins per class of TableSummary::classes (the rows
+  // without a known class are left in `other` alone).
+  std::vector<std::vector<std::int64_t>> byClass;
 };
 
 struct TableSummary {

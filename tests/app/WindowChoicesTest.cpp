@@ -67,8 +67,10 @@ class WindowChoicesTest : public WindowFixture {
   // ones and explains a row on a double-click.
   void undecidedRuleRowsTableAndWhyThisScore() {
     EvaluationPage* page = evaluationPage();
-    std::vector<ScoredRow> scored{
-        {"a", "1", 1, 0.5}, {"b", "0", 0, 0.0}, {"c", "1", 1, 0.0}, {"d", "0", 0, 0.25}};
+    std::vector<ScoredRow> scored{{"a", "1", 1, 0.5, ""},
+                                  {"b", "0", 0, 0.0, ""},
+                                  {"c", "1", 1, 0.0, ""},
+                                  {"d", "0", 0, 0.25, ""}};
     // More negatives in the training table: undecided rows count as class 0.
     const Metrics metrics = page->showTestSet(
         "Model M applied to t", scored, ClassCounts{3, 5},
@@ -115,6 +117,32 @@ class WindowChoicesTest : public WindowFixture {
     emit part<QTableView>("rowsView")->doubleClicked(rows()->index(0, 0));
     waitForJobs();
     QTRY_VERIFY(part<ExplanationPanel>("explanationPanel")->isVisible());
+  }
+
+  // A run of the history opens again: an apply's table becomes the test table, its model is
+  // loaded and applied, and the forecasts are back.
+  void aHistoryRowReopensItsTableModelAndForecasts() {
+    writeFile(at("sample.txt"), dataBox()->toPlainText().toStdString());
+    answers.push_back(at("sample.txt"));
+    form->openData();
+    modelNameBox()->setText("kept");
+    form->buildModel();
+    waitForJobs();
+    form->applyModel();
+    waitForJobs();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join("|")));
+    const QString forecasts = forecastBox()->toPlainText();
+    form->close();
+    newWindow();
+    QVERIFY(forecastBox()->toPlainText().isEmpty());
+    auto* table = part<QTableWidget>("historyTable");
+    QCOMPARE(table->item(0, 1)->text(), QString("apply"));
+    emit table->cellDoubleClicked(0, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(forecastBox()->toPlainText(), forecasts, 60000);
+    waitForJobs();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join("|")));
+    QCOMPARE(modelNameBox()->text(), QString("kept"));
+    QCOMPARE(part<QComboBox>("testTableBox")->currentText(), QString("sample.txt"));
   }
 
   // Build, Apply and Cross-validate each add a run to the history file in the data's folder,
@@ -250,7 +278,11 @@ class WindowChoicesTest : public WindowFixture {
     QVERIFY2(figures().contains("\n3 classes: per fold one model per class against the rest"),
              qPrintable(figures()));
     QVERIFY(figures().contains("\nConfusion matrix (rows: class, columns: forecast):"));
-    QVERIFY(part<QChartView>("rocView")->chart()->series().isEmpty());
+    // A ROC curve per class and the rows by forecast, each class in its colour.
+    QCOMPARE(part<QChartView>("rocView")->chart()->series().size(), 3);
+    QVERIFY(part<QChartView>("rocView")->chart()->title().startsWith(
+        "Cross-validation: ROC per class"));
+    QCOMPARE(part<QChartView>("distributionView")->chart()->series().size(), 1);
     QVERIFY(statusBar()->currentMessage().contains("3 folds cross-validated"));
 
     part<QLineEdit>("positiveHomogeneityList")->setText("0.9; 0.7");

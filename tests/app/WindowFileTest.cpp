@@ -1,7 +1,9 @@
 // The window's menus and File commands: shortcuts, the title, Open Data by dialog, recent list
 // and drop, the saves and exports, and what the window remembers between runs.
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -129,7 +131,7 @@ class WindowFileTest : public WindowFixture {
       counter->setFocus();
       QTest::keyClick(counter, Qt::Key_Up);
       QTest::keyClick(counter, Qt::Key_5);
-      QCOMPARE(counter->value(), 2);
+      QCOMPARE(counter->text().trimmed(), QString());  // blank until a model is built, and kept
     }
   }
 
@@ -276,6 +278,68 @@ class WindowFileTest : public WindowFixture {
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].contains("a file of the model itself"), qPrintable(errors[0]));
     QCOMPARE(readFile(at("LAD.MOD")), model);
+  }
+
+  // The training table and the test table: Build Model reads the one, Apply Model scores the
+  // other; both are named above the tabs and in the title; a held-out share works the same.
+  void trainingAndTestTables() {
+    // Rows of the sample in the data box: 12 to learn from, 4 to test on.
+    const QString training = dataBox()->toPlainText();
+    QStringList lines = training.split('\n', Qt::SkipEmptyParts);
+    writeFile(at("train.txt"), (lines.mid(0, 1) + lines.mid(1, 12)).join('\n').toStdString());
+    writeFile(at("test.txt"), (lines.mid(0, 1) + lines.mid(13, 4)).join('\n').toStdString());
+    answers.push_back(at("train.txt"));
+    form->openData();
+    answers.push_back(at("test.txt"));
+    form->openTestTable();
+    QCOMPARE(form->windowTitle(), "train.txt (training), test test.txt - " + kTitle);
+    QCOMPARE(part<QLabel>("trainingLabel")->text(), QString("train.txt"));
+    QCOMPARE(part<QComboBox>("testTableBox")->currentText(), QString("test.txt"));
+    form->buildModel();
+    waitForJobs();
+    form->applyModel();
+    waitForJobs();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+    QCOMPARE(forecastBox()->toPlainText().split(QChar(10)).size(), 4);
+    QVERIFY(
+        part<QPlainTextEdit>("figuresText")->toPlainText().contains("the test table (test.txt)"));
+    // A share of the training table held out: the model learns from the rest.
+    part<QComboBox>("testTableBox")->setCurrentIndex(1);
+    part<QSpinBox>("splitBox")->setValue(25);
+    form->buildModel();
+    waitForJobs();
+    form->applyModel();
+    waitForJobs();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+    QCOMPARE(forecastBox()->toPlainText().split(QChar(10)).size(), 3);  // a quarter of 12
+  }
+
+  // A name whose model the run history says was built from another table is not built over
+  // without asking; No keeps its files.
+  void aModelOfAnotherTableIsNotReplacedWithoutAsking() {
+    form->buildModel();  // the sample, in the data box
+    waitForJobs();
+    const std::string before = readFile(at("LAD.MOD"));
+    const QStringList lines = dataBox()->toPlainText().split('\n', Qt::SkipEmptyParts);
+    writeFile(at("other.txt"), (lines.mid(0, 1) + lines.mid(1, 12)).join('\n').toStdString());
+    answers.push_back(at("other.txt"));
+    form->openData();
+    yes = false;
+    form->buildModel();
+    waitForJobs();
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions[0].startsWith("Model LAD was built from the data box ("),
+             qPrintable(questions[0]));
+    QCOMPARE(readFile(at("LAD.MOD")), before);
+    QVERIFY(statusBar()->currentMessage().startsWith("Build Model not started"));
+    // Built again from the same table, it is not asked.
+    yes = true;
+    form->buildModel();
+    waitForJobs();
+    QCOMPARE(questions.size(), 2);
+    form->buildModel();
+    waitForJobs();
+    QCOMPARE(questions.size(), 2);
   }
 };
 

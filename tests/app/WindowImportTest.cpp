@@ -15,15 +15,6 @@ namespace {
 
 const QString kTables = LAD_TEST_TABLES_DIR;
 
-// The checked items of a checkable list.
-QStringList checkedItems(const QListWidget* list) {
-  QStringList checked;
-  for (int i = 0; i < list->count(); ++i) {
-    if (list->item(i)->checkState() == Qt::Checked) checked << list->item(i)->text();
-  }
-  return checked;
-}
-
 }  // namespace
 
 class WindowImportTest : public WindowFixture {
@@ -63,8 +54,10 @@ class WindowImportTest : public WindowFixture {
               << dialog.classBox()->currentText() << dialog.positiveBox()->currentText()
               << dialog.missingBox()->text();
       okBeforeChoice = dialog.buttons()->button(QDialogButtonBox::Ok)->isEnabled();
-      categories = checkedItems(dialog.categoryList());
-      categories << QString::number(dialog.categoryList()->count());
+      for (int c = 0; c < dialog.roleTable()->rowCount(); ++c) {
+        categories << dialog.roleTable()->item(c, 0)->text() + ": " +
+                          dialog.roleBox(c)->currentText();
+      }
       previewColumns = dialog.preview()->columnCount();
       previewWeight = dialog.preview()->item(0, 3)->text();
       dialog.positiveBox()->setCurrentText("sick");
@@ -77,8 +70,10 @@ class WindowImportTest : public WindowFixture {
                                    "(choose the positive class)", "? NA"}));
     QVERIFY(!okBeforeChoice);
     QVERIFY(okAfterChoice);
-    // The columns besides the names and the class, the text ones checked as categories.
-    QCOMPARE(categories, (QStringList{"colour", "sample date", "4"}));
+    // Every column with its role: the names, the class, the text ones as categories.
+    QCOMPARE(categories,
+             (QStringList{"patient: row name", "age: attribute", "colour: category",
+                          "weight: attribute", "sample date: category", "outcome: class"}));
     QCOMPARE(previewColumns, 6);
     QCOMPARE(previewWeight, QString("61,5"));
     // The data box holds the file's text as it is, and the status bar what was read.
@@ -129,7 +124,8 @@ class WindowImportTest : public WindowFixture {
     QCOMPARE(rows->rowCount(), 3);
     for (int r = 0; r < rows->rowCount(); ++r) {
       const QString forecastClass = rows->index(r, 2).data().toString();
-      QVERIFY2(forecastClass.startsWith('0') || forecastClass.startsWith('1') ||
+      // Named by the table's classes.
+      QVERIFY2(forecastClass.startsWith("sick") || forecastClass.startsWith("well") ||
                    forecastClass == "undecided",
                qPrintable(forecastClass));
       QCOMPARE(rows->index(r, 4).data().toString(), QString("not judged"));
@@ -192,6 +188,46 @@ class WindowImportTest : public WindowFixture {
       QCOMPARE(QFile::exists(at("grades-all.CLS")), all);
       QCOMPARE(QFile::exists(at("grades.MOD")), true);
     }
+  }
+
+  // Each column's role: a sample number set to "ignore" is left out of the model, and a role of
+  // row name or class moves that role from the column that had it.
+  void columnRolesLeaveAnIdNumberOut() {
+    writeFile(at("bc.csv"),
+              "Id,Thickness,Mitoses,Class\n1000025,5,1,benign\n1002945,5,1,benign\n"
+              "1015425,3,1,benign\n1016277,8,1,malignant\n1017023,9,2,malignant\n"
+              "1017122,10,1,malignant\n");
+    QStringList roles;
+    QCOMPARE(openWithDialog(at("bc.csv"),
+                            [&](ImportDialog& dialog) {
+                              using Role = ImportDialog::Role;
+                              dialog.roleBox(1)->setCurrentIndex(int(Role::RowName));
+                              dialog.roleBox(2)->setCurrentIndex(int(Role::Class));
+                              roles << dialog.idBox()->currentText()
+                                    << dialog.classBox()->currentText()
+                                    << dialog.roleBox(3)->currentText() + " " +
+                                           dialog.roleBox(1)->currentText();
+                              dialog.roleBox(3)->setCurrentIndex(int(Role::Class));
+                              dialog.roleBox(1)->setCurrentIndex(int(Role::Attribute));
+                              dialog.roleBox(0)->setCurrentIndex(int(Role::Ignore));
+                              dialog.positiveBox()->setCurrentText("malignant");
+                              return true;
+                            }),
+             1);
+    // The class went to Mitoses, and its old column took its own default role back.
+    QCOMPARE(roles.mid(0, 2), (QStringList{"Thickness", "Mitoses"}));
+    QVERIFY2(!roles[2].startsWith("class") && roles[2].endsWith(" row name"), qPrintable(roles[2]));
+    QCOMPARE(form->readingOptions().ignored, std::vector<std::string>{"Id"});
+    QCOMPARE(form->readingOptions().classColumn, std::string("Class"));
+    QCOMPARE(form->readingOptions().idColumn, std::string("none"));
+    gridSizeBox()->setValue(3);
+    degreeBox()->setValue(1);
+    modelNameBox()->setText("bc");
+    form->buildModel();
+    waitForJobs();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+    const std::string model = readFile(at("bc.MOD"));
+    QVERIFY2(model.rfind("Attributes=Thickness,Mitoses\r\n", 0) == 0, model.c_str());
   }
 
   void cancelLeavesEverythingAsItWas() {

@@ -62,6 +62,23 @@ class WindowLayoutTest : public WindowFixture {
       QVERIFY2(right <= view->viewport()->width(), qPrintable(QString::number(column)));
     }
   }
+
+  // The bar of the two tables shows whole; folding the data box and the parameters away gives
+  // the tabs most of the window's height, and a second click brings them back.
+  void dataAndParametersFoldAway() {
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    nothingCut(part<QWidget>("tableBar"));
+    const int before = tabs()->height();
+    part<QPushButton>("foldButton")->click();
+    QTest::qWait(50);
+    QVERIFY(!dataBox()->isVisible() && !part<QWidget>("parameterPanel")->isVisible());
+    QVERIFY2(tabs()->height() > before + 250, qPrintable(QString::number(tabs()->height())));
+    nothingCut(part<QWidget>("tableBar"));
+    part<QPushButton>("foldButton")->click();
+    QTest::qWait(50);
+    QVERIFY(dataBox()->isVisible() && part<QWidget>("parameterPanel")->isVisible());
+  }
 };
 
 QTEST_MAIN(WindowLayoutTest)

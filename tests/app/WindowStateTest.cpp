@@ -84,7 +84,7 @@ class WindowStateTest : public WindowFixture {
     waitForJobs();
     QDir::setCurrent(work->path());
     newWindow();
-    QCOMPARE(positivePatternsBox()->value(), 2);
+    QCOMPARE(positivePatternsBox()->text().trimmed(), QString());
     answers.push_back(at("store/LAD.MOD"));
     form->loadModel();
     waitForJobs();
@@ -107,7 +107,8 @@ class WindowStateTest : public WindowFixture {
     form->applyModel();
     waitForJobs();
     QCOMPARE(forecastBox()->toPlainText().split('\n').size(), 16);
-    QCOMPARE(tabs()->tabToolTip(0), QDir(at("store")).canonicalPath() + "/LAD.MOD");
+    QCOMPARE(part<QTabWidget>("fileTabs")->tabToolTip(0),
+             QDir(at("store")).canonicalPath() + "/LAD.MOD");
     QCOMPARE(tabs()->tabToolTip(tabs()->indexOf(forecastBox())),
              QString("The scores of model LAD on the data box (table.csv)"));
   }

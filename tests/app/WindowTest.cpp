@@ -31,18 +31,22 @@ class WindowTest : public WindowFixture {
     QCOMPARE(modelNameBox()->text(), QString("LAD"));
     QCOMPARE(gridSizeBox()->value(), 8);
     QCOMPARE(degreeBox()->value(), 2);
-    QCOMPARE(positivePatternsBox()->value(), 2);
-    QCOMPARE(negativePatternsBox()->value(), 2);
+    // The counters are blank until a model is built or loaded.
+    QCOMPARE(positivePatternsBox()->text().trimmed(), QString());
+    QCOMPARE(negativePatternsBox()->text().trimmed(), QString());
     QCOMPARE(positiveHomogeneityBox()->text(), QString("0.6"));
     QCOMPARE(negativePrevalenceBox()->text(), QString("0.1"));
     QCOMPARE(tabs()->currentWidget(), forecastBox());
-    const QStringList captions{"Model",       "Pattern Space", "Pattern Description",
-                               "Discretized", "Forecast",      "Evaluation",
-                               "Patterns",    "Data"};
+    // The views first; the model's files one click away under Model Files.
+    const QStringList captions{"Forecast", "Evaluation", "Patterns", "Data", "Model Files"};
     QCOMPARE(tabs()->count(), captions.size());
     for (int i = 0; i < captions.size(); ++i) {
       QCOMPARE(tabs()->tabText(i), captions[i]);
     }
+    const QStringList files{"Model", "Pattern Space", "Pattern Description", "Discretized"};
+    auto* fileTabs = part<QTabWidget>("fileTabs");
+    QCOMPARE(fileTabs->count(), files.size());
+    for (int i = 0; i < files.size(); ++i) QCOMPARE(fileTabs->tabText(i), files[i]);
     for (auto* box : {modelFileBox(), patternSpaceBox(), patternDescriptionBox(), discretizedBox(),
                       forecastBox()}) {
       QVERIFY(box->toPlainText().isEmpty());
@@ -227,16 +231,19 @@ class WindowTest : public WindowFixture {
     form->applyModel();
     QTRY_VERIFY_WITH_TIMEOUT(!form->jobRunning(), 60000);
     QVERIFY(!explanationPanel()->isVisible());
-    // The cursor on Obs2's line, then one line down with the keyboard: Obs3.
+    // The cursor on Obs2's line, then one line down with the keyboard and Enter: Obs3.
     QTextCursor cursor = forecastBox()->textCursor();
     cursor.movePosition(QTextCursor::Start);
     cursor.movePosition(QTextCursor::Down);
     forecastBox()->setTextCursor(cursor);
     QVERIFY(!explanationPanel()->isVisible());  // a cursor moved by the program explains nothing
     QTest::keyClick(forecastBox(), Qt::Key_Down);
+    QTest::qWait(20);
+    QVERIFY(!explanationPanel()->isVisible());  // moving through the lines opens nothing
+    QTest::keyClick(forecastBox(), Qt::Key_Return);
     QTRY_VERIFY(explanationPanel()->isVisible());
     const QString text = explanationPanel()->text();
-    QVERIFY2(text.startsWith("Obs3 (line 4, class 1): score 0.470777010600019"), qPrintable(text));
+    QVERIFY2(text.startsWith("Obs3 (line 4, class 1): score 0.470777"), qPrintable(text));
     QVERIFY(part<QLabel>("summaryLabel")
                 ->text()
                 .contains("= 83/113 positive patterns - 24/91 negative patterns"));
@@ -250,7 +257,10 @@ class WindowTest : public WindowFixture {
     QVERIFY(sections->topLevelItem(1)->isExpanded());
     QVERIFY(sections->topLevelItem(2)->text(0).startsWith("Near misses: "));
     QVERIFY(sections->topLevelItem(2)->isExpanded());
-    QVERIFY(sections->topLevelItem(2)->child(0)->text(0).contains(" fails: "));
+    // Grouped by the change that matters; each change lists the patterns it would satisfy.
+    QVERIFY(sections->topLevelItem(2)->child(0)->text(0).contains(" -> score "));
+    QVERIFY(sections->topLevelItem(2)->child(0)->child(0)->text(0).contains(" fails: "));
+    QVERIFY(part<QLabel>("summaryLabel")->text().contains("Strongest for:"));
     // A new Apply Model takes the old explanation away.
     form->applyModel();
     QTRY_VERIFY_WITH_TIMEOUT(!form->jobRunning(), 60000);
@@ -275,7 +285,7 @@ class WindowTest : public WindowFixture {
     QCOMPARE(errors,
              QStringList{"Positive Homogeneity: 'abc' is not a valid floating point value."});
     QCOMPARE(form->focusWidget(), positiveHomogeneityBox());  // the box to put right
-    QCOMPARE(positivePatternsBox()->value(), 2);
+    QCOMPARE(positivePatternsBox()->text().trimmed(), QString());  // still blank
     QVERIFY(modelFileBox()->toPlainText().isEmpty());
     QVERIFY(!QFile::exists(at("LAD.MOD")));
 
@@ -296,7 +306,7 @@ class WindowTest : public WindowFixture {
              qPrintable(errors[0]));
     QVERIFY(errors[0].endsWith("."));
     QCOMPARE(forecastBox()->toPlainText(), QString("kept"));
-    QCOMPARE(positivePatternsBox()->value(), 2);
+    QCOMPARE(positivePatternsBox()->text().trimmed(), QString());  // still blank
   }
 
   void loadModel() {
@@ -319,8 +329,8 @@ class WindowTest : public WindowFixture {
     QTRY_VERIFY_WITH_TIMEOUT(!form->jobRunning(), 60000);
     QCOMPARE(modelNameBox()->text(), QString("LAD"));
     QCOMPARE(modelFileBox()->toPlainText(), QString("old"));
-    QCOMPARE(requests.back().initialFileName, QString("*.MOD"));
-    QCOMPARE(requests.back().filter, QString("Model Files (*.MOD)"));
+    QCOMPARE(requests.back().initialFileName, QString("*.MOD *.CLS"));
+    QCOMPARE(requests.back().filter.split(";;").first(), QString("Model Files (*.MOD *.CLS)"));
 
     answers.push_back(at("store/A.MODEL.MOD"));
     form->loadModel();

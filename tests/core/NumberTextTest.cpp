@@ -92,6 +92,27 @@ TEST(NumberText, Integers) {
 }
 
 // The exact form: the fewest digits from 15 to 17 that read back as the value itself.
+// Numbers for reading: noise past the digits that matter goes, nothing gets an exponent, and
+// the separator is the format's.
+TEST(NumberText, ReadableFormKeepsTheDigitsThatMatter) {
+  const std::pair<double, const char*> cases[] = {
+      {0.100000000000001, "0.1"},
+      {0.216666666666667, "0.216667"},
+      {7.45897934310261e-7, "0.000000745898"},
+      {-0.003486104, "-0.0034861"},
+      {1234.0, "1234"},
+      {1e20, "100000000000000000000"},
+      {5.1, "5.1"},
+      {-0.0, "0"},
+  };
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(readableNumber(value, NumberFormat{}), text) << value;
+  }
+  EXPECT_EQ(readableNumber(0.216666666666667, NumberFormat{","}), "0,216667");
+  EXPECT_EQ(readableNumber(0.216666666666667, NumberFormat{}, 3), "0.217");
+  EXPECT_EQ(readableNumber(std::nan(""), NumberFormat{}), "n/a");
+}
+
 TEST(NumberText, ExactFormReadsBackAsTheValue) {
   const NumberFormat dot;
   const std::pair<double, const char*> cases[] = {

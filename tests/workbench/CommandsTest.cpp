@@ -186,8 +186,9 @@ TEST_F(CommandsTest, BuildFailuresKeepWhatWasWrittenBefore) {
 
 TEST(ModelFiles, NamesOfAChosenModelFile) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/data/X.MOD", "X"}, {"A.MODEL.MOD", "A.MODEL"}, {"x.mod", "x.mod"},
-      {"/a/b/.MOD", ""},    {"plain", "plain"},         {"dir.MOD/name.MOD", "name"},
+      {"/data/X.MOD", "X"},       {"A.MODEL.MOD", "A.MODEL"}, {"x.mod", "x.mod"},
+      {"/a/b/.MOD", ""},          {"plain", "plain"},         {"dir.MOD/name.MOD", "name"},
+      {"/data/iris.CLS", "iris"}, {"x.CLS.MOD", "x.CLS"},     {"x.cls", "x.cls"},
   };
   for (const auto& [chosen, name] : cases) EXPECT_EQ(modelNameOfFile(chosen), name) << chosen;
   EXPECT_EQ(modelFileName("", ModelFileKind::Model), ".MOD");

@@ -356,6 +356,45 @@ TEST(ClassForecasting, TheFirstOfEqualScoresAndRowsWithoutAClassLeftOut) {
   EXPECT_EQ(meanClassAuc(m), (m.auc[0] + m.auc[1]) / 2);
 }
 
+// Per-class precision, recall and F1 with their plain and weighted means; a class no row is
+// forecast has no precision, counts 0 in the means and is named in a warning.
+TEST(ClassForecasting, PerClassFiguresAndAClassNeverForecast) {
+  // a: one right, one forecast b; b: right; c: forecast b.
+  const std::vector<ClassForecast> rows = {{"r1", "a", {1, 0, 0}, 0},
+                                           {"r2", "a", {0, 1, 0}, 1},
+                                           {"r3", "b", {0, 1, 0}, 1},
+                                           {"r4", "c", {0, 1, 0}, 1}};
+  const ClassMetrics m = evaluateClassForecasts({"a", "b", "c"}, rows);
+  ASSERT_EQ(m.perClass.size(), 3u);
+  EXPECT_EQ(m.perClass[0].rows, 2);
+  EXPECT_EQ(m.perClass[1].forecast, 3);
+  EXPECT_DOUBLE_EQ(m.perClass[0].precision, 1.0);
+  EXPECT_DOUBLE_EQ(m.perClass[0].recall, 0.5);
+  EXPECT_DOUBLE_EQ(m.perClass[0].f1, 2.0 / 3);
+  EXPECT_DOUBLE_EQ(m.perClass[1].precision, 1.0 / 3);
+  EXPECT_DOUBLE_EQ(m.perClass[1].f1, 0.5);
+  EXPECT_TRUE(std::isnan(m.perClass[2].precision));
+  EXPECT_EQ(m.perClass[2].f1, 0.0);
+  EXPECT_DOUBLE_EQ(m.macroPrecision, 4.0 / 9);
+  EXPECT_DOUBLE_EQ(m.macroRecall, 0.5);
+  EXPECT_DOUBLE_EQ(m.weightedPrecision, 7.0 / 12);
+  EXPECT_DOUBLE_EQ(m.weightedRecall, 0.5);
+  EXPECT_DOUBLE_EQ(m.weightedF1, 11.0 / 24);
+  EXPECT_EQ(classesNeverForecast(m), std::vector<std::string>{"c"});
+  EXPECT_EQ(neverForecastWarning(m), "Never forecast: c (no row scores highest with its model)");
+  const std::vector<std::string> report = classMetricsReport(m, {});
+  EXPECT_NE(std::find(report.begin(), report.end(), neverForecastWarning(m)), report.end());
+  // The last line that starts so: the class's figures come after its confusion matrix row.
+  const auto line = [&](const std::string& start) {
+    for (auto l = report.rbegin(); l != report.rend(); ++l) {
+      if (l->rfind(start, 0) == 0) return *l;
+    }
+    return std::string();
+  };
+  EXPECT_EQ(line("c "), "c                      1         0        n/a  0.0000  0.0000");
+  EXPECT_EQ(line("Weighted"), "Weighted average                       0.5833  0.5000  0.4583");
+}
+
 // Tuning a table of three classes: the same figures at 1 and 2 threads, ranked by balanced
 // accuracy, ties to fewer patterns of all the models; the best set's figures are those of its
 // own cross-validation with the same folds.

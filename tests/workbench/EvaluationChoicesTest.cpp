@@ -12,6 +12,7 @@
 #include "LadError.h"
 #include "SampleTable.h"
 #include "ScoredRows.h"
+#include "TableReading.h"
 #include "TempDir.h"
 #include "UndecidedRule.h"
 
@@ -56,6 +57,19 @@ TEST(UndecidedRule, CountsTheTablesClassesAndSaysWhatItDecided) {
   EXPECT_EQ(undecidedSentence(one), "1 undecided row counted as class 1.");
 }
 
+// Forecasts named by the table's classes: its positive class and the other one.
+TEST(ScoredRows, ForecastsAreNamedByTheLayoutsClasses) {
+  EXPECT_EQ(forecastNames(nullptr).positive, "1");
+  TableLayout layout;
+  layout.classes = {"sick", "well"};
+  layout.positive = "well";
+  EXPECT_EQ(forecastNames(&layout).positive, "well");
+  EXPECT_EQ(forecastNames(&layout).negative, "sick");
+  layout.classes = {"ant", "bee", "cat"};
+  layout.positive = "bee";
+  EXPECT_EQ(forecastNames(&layout).negative, "other");
+}
+
 TEST(ScoredRows, ForecastAndVerdictFollowTheUndecidedRule) {
   struct Case {
     ScoredRow row;
@@ -64,13 +78,17 @@ TEST(ScoredRows, ForecastAndVerdictFollowTheUndecidedRule) {
     RowVerdict verdict;
   };
   const Case cases[] = {
-      {{"a", "1", 1, 0.3}, kOtherClass, 1, RowVerdict::Right},
-      {{"b", "1", 1, -0.3}, kOtherClass, 0, RowVerdict::Wrong},
-      {{"c", "0", 0, -1e-300}, kOtherClass, 0, RowVerdict::Right},
-      {{"d", "1", 1, 0.0}, kOtherClass, kOtherClass, RowVerdict::Wrong},  // undecided
-      {{"e", "1", 1, 0.0}, 1, 1, RowVerdict::Right},
-      {{"f", "0", 0, 0.0}, 1, 1, RowVerdict::Wrong},
-      {{"g", "2", kOtherClass, 0.4}, kOtherClass, 1, RowVerdict::NotJudged},
+      {{"a", "1", 1, 0.3, ""}, kOtherClass, 1, RowVerdict::Right},
+      {{"b", "1", 1, -0.3, ""}, kOtherClass, 0, RowVerdict::Wrong},
+      {{"c", "0", 0, -1e-300, ""}, kOtherClass, 0, RowVerdict::Right},
+      {{"d", "1", 1, 0.0, ""}, kOtherClass, kOtherClass, RowVerdict::Wrong},  // undecided
+      {{"e", "1", 1, 0.0, ""}, 1, 1, RowVerdict::Right},
+      {{"f", "0", 0, 0.0, ""}, 1, 1, RowVerdict::Wrong},
+      {{"g", "2", kOtherClass, 0.4, ""}, kOtherClass, 1, RowVerdict::NotJudged},
+      // Scored by a model per class: the class forecast against the class field.
+      {{"h", "setosa", kOtherClass, -0.2, "setosa"}, kOtherClass, 0, RowVerdict::Right},
+      {{"i", "virginica", kOtherClass, 0.5, "setosa"}, kOtherClass, 1, RowVerdict::Wrong},
+      {{"j", "", kOtherClass, 0.5, "setosa"}, kOtherClass, 1, RowVerdict::NotJudged},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(forecastClass(c.row.score, c.undecidedAs), c.forecast) << c.row.name;

@@ -6,6 +6,7 @@
 
 #include "Explanation.h"
 #include "LadError.h"
+#include "NearMissOrder.h"
 #include "Observations.h"
 #include "PatternReport.h"
 #include "TempDir.h"
@@ -118,6 +119,36 @@ TEST_F(ExplanationTest, NearMissCases) {
       EXPECT_EQ(got.scoreAfter, want.scoreAfter);
     }
   }
+}
+
+// Near misses asking for the same change are one group, told once, the smallest change first;
+// the groups together hold every near miss once.
+TEST_F(ExplanationTest, NearMissesGroupedByTheChangeThatMatters) {
+  // P1 and P2 both need B >= 10; P3 needs B >= 20; N1 needs A < 2.
+  const ModelRules rules = modelOf(
+      "Attributes=A,B\r\nCutpoints_Att_0=1,2,3\r\nCutpoints_Att_1=10,20\r\n"
+      "Pospattern1=1:2:0,1:2:1\r\nPospattern2=1:2:1\r\nPospattern3=2:2:1\r\n"
+      "Negpattern1=0:1:0\r\n");
+  const std::vector<double> values{2.5, 5};
+  const Explanation e = explainObservation(rules, values);
+  const std::vector<NearMissGroup> groups = nearMissGroups(rules, e);
+  ASSERT_EQ(groups.size(), 3u);  // A below 2 (N1); B to 10 (P1, P2); B to 20 (P3)
+  std::size_t all = 0;
+  for (const NearMissGroup& g : groups) {
+    all += g.misses.size();
+    for (const std::size_t i : g.misses) {
+      EXPECT_EQ(e.nearMisses[i].condition.attribute, g.first->condition.attribute);
+      EXPECT_EQ(e.nearMisses[i].bound, g.first->bound);
+      EXPECT_EQ(e.nearMisses[i].scoreAfter, g.first->scoreAfter);
+    }
+  }
+  EXPECT_EQ(all, e.nearMisses.size());
+  // Against the spreads (A's 2, B's 10): A by 0.5 is a quarter, B by 5 a half, by 15 more.
+  EXPECT_EQ(rules.attributeName(static_cast<std::size_t>(groups[0].first->condition.attribute)),
+            "A");
+  EXPECT_EQ(groups[1].misses.size(), 2u);
+  EXPECT_EQ(groups[1].first->bound, 10);
+  EXPECT_EQ(groups[2].first->bound, 20);
 }
 
 TEST_F(ExplanationTest, TooFewValuesAreRefused) {

@@ -9,10 +9,11 @@
 #include "GeneratedTable.h"
 #include "LadError.h"
 #include "LineFile.h"
-#include "TestLists.h"
+#include "PatternBrowse.h"
 #include "PatternReport.h"
 #include "PatternTable.h"
 #include "TempDir.h"
+#include "TestLists.h"
 #include "TextFile.h"
 
 namespace fs = std::filesystem;
@@ -166,6 +167,28 @@ TEST_F(PatternTableTest, RuleTexts) {
   // Numbers in the user's number text form.
   EXPECT_EQ(rules.withFormat(NumberFormat{","}).rule(2),
             "Width >= 2,5 and 1E-5 <= Height of wall < 0,001");
+}
+
+// The filter by attribute keeps the patterns whose rule shows a condition on it: a pattern that
+// names the attribute with bounds that hold for every value (its rule leaves them out) is not
+// kept; a text in several attribute names ("v1" in V1 and V11) keeps the patterns of each.
+TEST_F(PatternTableTest, FilterByAttributeFollowsTheRules) {
+  const PatternTable table(
+      modelOf("Attributes=V1,V11\r\nCutpoints_Att_0=1,2.5,4\r\nCutpoints_Att_1=1E-5,0.001\r\n"
+              "Pospattern1=0:1:0\r\nPospattern2=1:1:1,2:3:0\r\nNegpattern1=0:3:0,0:2:1\r\n"
+              "Negpattern2=0:3:0,1:2:1\r\n"));
+  const std::vector<std::int32_t> all = {0, 1, 2, 3};
+  const auto names = [&](const std::string& text, std::int32_t cls = -1) {
+    std::vector<std::string> kept;
+    for (const std::int32_t j : filterPatterns(table, all, cls, text))
+      kept.push_back(table.name(j));
+    return kept;
+  };
+  EXPECT_EQ(names("V11"), (std::vector<std::string>{"P2", "N2"}));
+  EXPECT_EQ(names("v1"), (std::vector<std::string>{"P1", "P2", "N2"}));
+  EXPECT_EQ(names("V11", 0), (std::vector<std::string>{"N2"}));
+  EXPECT_EQ(names("N1"), (std::vector<std::string>{"N1"}));
+  EXPECT_EQ(names(""), (std::vector<std::string>{"P1", "P2", "N1", "N2"}));
 }
 
 TEST_F(PatternTableTest, PatternNames) {

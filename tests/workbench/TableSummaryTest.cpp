@@ -2,9 +2,12 @@
 // mean, missing values and histogram by class, checked by hand on small tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "LadError.h"
 #include "TableReading.h"
+#include "TableSplit.h"
 #include "TableSummary.h"
 #include "TextTable.h"
 
@@ -120,4 +123,50 @@ TEST(TableSummary, OfATableReadAsTheUserSaid) {
   EXPECT_EQ(red.values, 3);
   EXPECT_EQ(red.missing, 1);
   EXPECT_DOUBLE_EQ(red.mean, 2.0 / 3);
+}
+
+// Three classes: every row counts among the others, and each class has its own bins, in the
+// order of the layout's classes.
+TEST(TableSummary, ThreeClassesEachInTheirOwnBins) {
+  const ReadTable read = readTrainingTable(
+      "id;size;legs;kind\nr1;1;6;ant\nr2;2;6;bee\nr3;9;4;cat\nr4;10;4;cat\nr5;;6;ant\n",
+      "kinds.csv", {}, NumberFormat{});
+  const TableSummary s = summarizeTable(read, 2);
+  EXPECT_EQ(s.others, 5);
+  ASSERT_EQ(s.classes, (std::vector<std::string>{"ant", "bee", "cat"}));
+  const AttributeSummary& size = s.attributes[0];
+  EXPECT_EQ(size.other, (std::vector<std::int64_t>{2, 2}));
+  EXPECT_EQ(size.byClass, (std::vector<std::vector<std::int64_t>>{{1, 0}, {1, 0}, {0, 2}}));
+}
+
+// Holding out a share of the rows: the parts keep the header and the table's order, hold every
+// row once, and are the same for the same seed.
+TEST(TableSplit, HoldsOutAShareOfTheRowsBySeed) {
+  std::string table = "Name,A,Class\r\n";
+  for (int r = 1; r <= 10; ++r)
+    table += "r" + std::to_string(r) + "," + std::to_string(r) + ",1\r\n";
+  table += "\r\n";
+  const TableSplit split = splitTable(table, 30, 7);
+  EXPECT_EQ(split.testRows, 3);
+  EXPECT_EQ(split.trainingRows, 7);
+  const auto rowsOf = [](const std::string& part) {
+    std::vector<int> rows;
+    std::size_t at = 0;
+    while ((at = part.find("\nr", at)) != std::string::npos)
+      rows.push_back(std::stoi(part.substr(++at + 1)));
+    return rows;
+  };
+  std::vector<int> all = rowsOf(split.training);
+  const std::vector<int> test = rowsOf(split.test);
+  EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+  EXPECT_TRUE(std::is_sorted(test.begin(), test.end()));
+  all.insert(all.end(), test.begin(), test.end());
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(split.test.rfind("Name,A,Class\n", 0), 0u);
+  EXPECT_EQ(splitTable(table, 30, 7).test, split.test);
+  // Two rows: one each, however small the share.
+  EXPECT_EQ(splitTable("N,A,Class\nx,1,1\ny,2,0\n", 1, 0).testRows, 1);
+  for (const int percent : {0, 100}) EXPECT_THROW(splitTable(table, percent, 0), LadError);
+  EXPECT_THROW(splitTable("@relation r\n@attribute a numeric\n@data\n1\n", 50, 0), LadError);
 }
