@@ -57,10 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!sameValue(reread.values[r][k], read.values[r][k])) propertyFailed("another value");
     }
   }
+  // A row without any attribute value takes no part in learning: it is on neither side.
+  std::vector<bool> empty(read.values.size(), false);
+  for (const std::size_t r : read.emptyRows) empty[r] = true;
   for (std::size_t c = 0; c < layout.classes.size(); ++c) {
     const TrainingTable table = read.againstRest(c, NumberFormat{});
     for (std::size_t r = 0; r < table.rows(); ++r) {
-      const std::int32_t expected = read.classIndex(r) < 0 ? -1 : read.classIndex(r) == static_cast<std::int32_t>(c) ? 1 : 0;
+      const std::int32_t expected = read.classIndex(r) < 0 || empty[r] ? -1 : read.classIndex(r) == static_cast<std::int32_t>(c) ? 1 : 0;
       if (table.classes()[r] != expected) propertyFailed("a class against the rest");
     }
   }
